@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds everything and runs every test: the full suite on an
+# X server of its own, then the engine and platform tests once more under ASan and UBSan.
+set -euo pipefail
+cd "$(dirname "$0")"
+scripts/install-dependencies.sh
+
+jobs=$(nproc)
+cmake -S . -B build -G Ninja -DBUILD_TESTING=ON >/dev/null
+cmake --build build -j "$jobs"
+
+cmake -S . -B build-sanitize -G Ninja -DBUILD_TESTING=ON -DZEPU_ENGINE_ONLY=ON -DZEPU_SANITIZE=ON \
+  -DCMAKE_BUILD_TYPE=Debug >/dev/null
+cmake --build build-sanitize -j "$jobs"
+
+scripts/with-xvfb.sh ctest --test-dir build --output-on-failure -j "$jobs"
+ctest --test-dir build-sanitize --output-on-failure -j "$jobs"

@@ -1,0 +1,32 @@
+#include "MessageDialog.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+namespace platform {
+
+namespace {
+std::function<void(const QString &)> &messageHandler()
+{
+    static std::function<void(const QString &)> handler;
+    return handler;
+}
+} // namespace
+
+void ShowMessage(const QString &text)
+{
+    if (messageHandler()) {
+        messageHandler()(text);
+        return;
+    }
+    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(), text, QMessageBox::Ok,
+                    QApplication::activeWindow());
+    box.exec();
+}
+
+void setMessageHandler(std::function<void(const QString &)> handler)
+{
+    messageHandler() = std::move(handler);
+}
+
+} // namespace platform
