@@ -13,20 +13,6 @@ namespace platform {
 
 namespace {
 
-std::string systemDecimalSeparator()
-{
-    // newlocale with "" reads LC_ALL / LC_NUMERIC / LANG of the environment without touching
-    // the process-wide locale.
-    std::string separator = ".";
-    if (locale_t numeric = newlocale(LC_NUMERIC_MASK, "", locale_t{})) {
-        const char *radix = nl_langinfo_l(RADIXCHAR, numeric);
-        if (radix != nullptr && *radix != '\0')
-            separator = radix;
-        freelocale(numeric);
-    }
-    return separator;
-}
-
 std::string &currentSeparator()
 {
     static std::string separator = systemDecimalSeparator();
@@ -127,6 +113,20 @@ std::string nonFiniteText(long double value)
 }
 
 } // namespace
+
+std::string systemDecimalSeparator()
+{
+    // newlocale with "" reads LC_ALL / LC_NUMERIC / LANG of the environment without touching
+    // the process-wide locale.
+    std::string separator = ".";
+    if (locale_t numeric = newlocale(LC_NUMERIC_MASK, "", locale_t{})) {
+        const char *radix = nl_langinfo_l(RADIXCHAR, numeric);
+        if (radix != nullptr && *radix != '\0')
+            separator = radix;
+        freelocale(numeric);
+    }
+    return separator;
+}
 
 const std::string &decimalSeparator()
 {

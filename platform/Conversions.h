@@ -14,6 +14,8 @@ namespace platform {
 // never uses it.
 const std::string &decimalSeparator();
 void setDecimalSeparator(std::string separator);
+// What the environment's LC_NUMERIC names, read afresh; "." when it names nothing usable.
+std::string systemDecimalSeparator();
 
 struct ValResult {
     long double value = 0; // +-infinity when the text is well-formed but beyond the Extended range
