@@ -6,6 +6,8 @@
 #include <string>
 
 // `path` ends in "/". Appends the folder's files, depth-first in listing order, to
-// `catalogue`; stops once catalogueStoreLimit files are stored. Unlistable folders are
-// passed over silently. Folders whose names begin with "." are never entered.
+// `catalogue`, whose filecount must be below catalogueStoreLimit; stops once
+// catalogueStoreLimit files are stored. Empty files are left out. Unlistable folders are
+// passed over silently. Folders whose names begin with "." are never entered, nor are
+// symbolic links to folders; a symbolic link to a file counts as that file.
 void getfiles(const std::string &path, bool subdirectories, FileCatalogue &catalogue);

@@ -1,1 +1,110 @@
-// placeholder: being written
+// The directory listing over opendir/readdir, and the folder test.
+#include "DirectoryListing.h"
+
+#include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
+#include <string_view>
+#include <sys/stat.h>
+
+namespace platform {
+
+struct DirectoryHandle {
+    DIR *directory = nullptr;
+    int attributeMask = 0;
+
+    DirectoryHandle(DIR *opened, int mask) : directory(opened), attributeMask(mask) {}
+    ~DirectoryHandle() { closedir(directory); }
+    DirectoryHandle(const DirectoryHandle &) = delete;
+    DirectoryHandle &operator=(const DirectoryHandle &) = delete;
+};
+
+namespace {
+
+// The folder part of a "folder/*.*" or "folder/*" pattern; false for any other pattern.
+bool folderOfPattern(std::string_view pattern, std::string &folder)
+{
+    for (std::string_view wildcard : {"*.*", "*"}) {
+        if (pattern.ends_with(wildcard)) {
+            pattern.remove_suffix(wildcard.size());
+            folder = pattern.empty() ? "." : std::string(pattern);
+            return true;
+        }
+    }
+    return false;
+}
+
+// Fills `record` from one entry; false when the entry is to be passed over (gone, a
+// dangling link, or unreadable attributes).
+bool describeEntry(int folder, const char *name, TSearchRec &record)
+{
+    struct stat status {};
+    if (fstatat(folder, name, &status, AT_SYMLINK_NOFOLLOW) != 0)
+        return false;
+    const bool symbolicLink = S_ISLNK(status.st_mode);
+    if (symbolicLink && fstatat(folder, name, &status, 0) != 0)
+        return false;
+
+    record.Name = name;
+    record.Attr = 0;
+    record.Size = 0;
+    if (name[0] == '.')
+        record.Attr |= faHidden;
+    if (S_ISDIR(status.st_mode))
+        record.Attr |= symbolicLink ? faSymLinkToFolder : faDirectory;
+    else
+        record.Size = status.st_size;
+    return true;
+}
+
+int readNextEntry(TSearchRec &record)
+{
+    DirectoryHandle &handle = *record.handle;
+    const int folder = dirfd(handle.directory);
+    for (;;) {
+        errno = 0;
+        const dirent *entry = readdir(handle.directory);
+        if (entry == nullptr)
+            return errno != 0 ? errno : ENOENT;
+        if (describeEntry(folder, entry->d_name, record) && (record.Attr & ~handle.attributeMask) == 0)
+            return 0;
+    }
+}
+
+} // namespace
+
+int FindFirst(const std::string &pattern, int attributeMask, TSearchRec &record)
+{
+    record.handle.reset();
+    std::string folder;
+    if (!folderOfPattern(pattern, folder))
+        return EINVAL;
+    DIR *directory = opendir(folder.c_str());
+    if (directory == nullptr)
+        return errno;
+    record.handle = std::make_shared<DirectoryHandle>(directory, attributeMask);
+    const int result = readNextEntry(record);
+    if (result != 0)
+        record.handle.reset();
+    return result;
+}
+
+int FindNext(TSearchRec &record)
+{
+    if (!record.handle)
+        return EBADF;
+    return readNextEntry(record);
+}
+
+void FindClose(TSearchRec &record)
+{
+    record.handle.reset();
+}
+
+bool DirectoryExists(const std::string &path)
+{
+    struct stat status {};
+    return !path.empty() && stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+} // namespace platform
