@@ -1,0 +1,94 @@
+// What every walk of the combination search shares: the start, the pump rule, the
+// progress steps, the result display and the end. A walk only decides the orderings.
+#pragma once
+
+#include "CombinationSearch.h"
+
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+class SearchRun {
+public:
+    SearchRun(const FileCatalogue &catalogue, const SearchSettings &settings,
+              const SearchControl &control, SearchObserver &observer);
+
+    const FileCatalogue &catalogue() const { return catalogue_; }
+    long double maxsize() const { return settings_.maxsize; }
+    bool fastmode() const { return settings_.fastmode; }
+    // The fast-mode stop level; meaningless in normal mode.
+    long double threshold() const { return threshold_; }
+    // A new best is shown while the walk runs only when it lies above this level.
+    long double interimLevel() const { return settings_.maxsize / 100 * 90; }
+
+    // The progress height and one round of messages, before the first pass.
+    void start();
+
+    // The opening of every pass: the pump when the rule asks for it, then the stop flag.
+    // True when the walk must end before this pass's ordering.
+    bool pumpThenCheckBreak()
+    {
+        if (!(frequencyBits(control_.frequency) == seenFrequency_))
+            followFrequency();
+        if (pumping_ && pumpPhase_ == 0)
+            observer_.processMessages();
+        return control_.breakflag;
+    }
+
+    // Normal mode: counts this pass's ordering, with a progress step when one is due.
+    void countOrdering()
+    {
+        ++stepcounter_;
+        if (++pumpPhase_ == pumpModulus_)
+            pumpPhase_ = 0;
+        if (stepcounter_ >= stepLimit_)
+            progressStep();
+    }
+
+    // A new best above the interim level, while the walk goes on.
+    void showInterim(long double bestsize, const std::vector<std::uint8_t> &bestfiles);
+    // The end, however the walk ended.
+    void finish(long double bestsize, const std::vector<std::uint8_t> &bestfiles);
+
+private:
+    static_assert(std::numeric_limits<long double>::digits == 64, "long double must be Extended");
+    // The ten bytes of an Extended, compared as they are: a change of `frequency` is seen
+    // without a floating-point compare in every pass.
+    struct FrequencyBits {
+        std::uint64_t significand = 0;
+        std::uint16_t signAndExponent = 0;
+        bool operator==(const FrequencyBits &) const = default;
+    };
+    static FrequencyBits frequencyBits(const long double &value)
+    {
+        FrequencyBits bits;
+        std::memcpy(&bits.significand, &value, sizeof bits.significand);
+        std::memcpy(&bits.signAndExponent, reinterpret_cast<const unsigned char *>(&value) + 8,
+                    sizeof bits.signAndExponent);
+        return bits;
+    }
+
+    void followFrequency();
+    void progressStep();
+    void showResult(bool finalReport, long double bestsize, const std::vector<std::uint8_t> &bestfiles);
+
+    const FileCatalogue &catalogue_;
+    const SearchSettings &settings_;
+    const SearchControl &control_;
+    SearchObserver &observer_;
+    long double threshold_ = 0;
+
+    // Orderings since the last progress step; exact as an integer up to 2^64, the point
+    // where the Extended counter would stop growing too.
+    std::uint64_t stepcounter_ = 0;
+    std::uint64_t stepLimit_ = 1; // the smallest whole count >= stepsize, at least 1
+    double progress_ = 0;
+
+    // The pump rule Round(stepcounter) mod Round(frequency) = 0, kept as the remainder
+    // itself so that no pass divides.
+    FrequencyBits seenFrequency_;
+    bool pumping_ = false;
+    std::uint64_t pumpModulus_ = 0; // |Round(frequency)| while pumping
+    std::uint64_t pumpPhase_ = 0;   // stepcounter mod pumpModulus_ while pumping
+};

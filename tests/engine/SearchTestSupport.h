@@ -1,0 +1,48 @@
+// Building catalogues and running a search for the search tests.
+#pragma once
+
+#include "CombinationSearch.h"
+#include "Factorial.h"
+#include "RecordingObserver.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+using SearchFunction = void (*)(const FileCatalogue &, const SearchSettings &, const SearchControl &,
+                                SearchObserver &);
+
+inline std::unique_ptr<FileCatalogue> catalogueOf(const std::vector<std::int64_t> &sizes)
+{
+    auto catalogue = std::make_unique<FileCatalogue>();
+    for (const std::int64_t size : sizes) {
+        catalogue->filesizes[catalogue->filecount++] = size;
+        catalogue->totalsize += static_cast<long double>(size);
+    }
+    return catalogue;
+}
+
+struct SearchCase {
+    std::vector<std::int64_t> sizes;
+    long double maxsize = 0;
+    bool fastmode = false;
+    std::string precisionItem = "9";
+    long double frequency = 20000000000.0L; // normal
+};
+
+// Runs `search` with the stepsize the run controller would compute.
+inline RecordingObserver runSearch(SearchFunction search, const SearchCase &searchCase,
+                                   RecordingObserver observer = {})
+{
+    const auto catalogue = catalogueOf(searchCase.sizes);
+    SearchSettings settings;
+    settings.maxsize = searchCase.maxsize;
+    settings.fastmode = searchCase.fastmode;
+    settings.precisionItem = searchCase.precisionItem;
+    settings.stepsize = stepsizeFor(catalogue->filecount);
+    bool breakflag = false;
+    long double frequency = searchCase.frequency;
+    search(*catalogue, settings, SearchControl{breakflag, frequency}, observer);
+    return observer;
+}
