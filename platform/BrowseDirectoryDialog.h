@@ -13,14 +13,14 @@ namespace platform {
 
 class BrowseDirectoryDialog {
 public:
-    explicit BrowseDirectoryDialog(QWidget *owner);
+    explicit BrowseDirectoryDialog(QWidget *ownerWindow);
 
     // Shows the dialog with the remembered folder preselected. True when the user confirmed.
     bool Execute();
     // The confirmed folder's path without a trailing "/", except for the root "/" itself.
     QString Selection() const { return selection; }
 
-    // While set, Execute asks `answer` (given the preselected folder) instead of showing a
+    // While set, Execute asks `answer` (given the preselected folder, empty when none) instead of showing a
     // dialog: a folder confirms it, nullopt cancels. Pass {} to reset.
     static void setNextAnswers(std::function<std::optional<QString>(const QString &preselected)> answer);
 
