@@ -84,6 +84,16 @@ void SearchRun::progressStep()
     pumpPhase_ = 0;
 }
 
+void SearchRun::progressSteps(std::uint64_t count)
+{
+    if (count == 0)
+        return;
+    // The steps not shown still add to the progress, which stops growing above 100.
+    for (; count > 1 && progress_ < 100; --count)
+        progress_ = static_cast<double>(static_cast<long double>(progress_) + 0.01L);
+    progressStep();
+}
+
 void SearchRun::showInterim(long double bestsize, const std::vector<std::uint8_t> &bestfiles)
 {
     showResult(false, bestsize, bestfiles);

@@ -46,6 +46,16 @@ public:
             progressStep();
     }
 
+    // For walks that pace their own pumps and pass many orderings at once.
+    long double frequency() const { return control_.frequency; }
+    bool breakRequested() const { return control_.breakflag; }
+    void processMessages() { observer_.processMessages(); }
+    // Orderings per progress step as countOrdering counts them: the smallest whole count
+    // that reaches stepsize, at least 1.
+    std::uint64_t stepLimit() const { return stepLimit_; }
+    // `count` progress steps shown as one update with the progress they add up to.
+    void progressSteps(std::uint64_t count);
+
     // A new best above the interim level, while the walk goes on.
     void showInterim(long double bestsize, const std::vector<std::uint8_t> &bestfiles);
     // The end, however the walk ended.

@@ -1,0 +1,31 @@
+// When a walk that jumps over blocks of orderings lets the window handle its messages, so
+// that each utilization level keeps its intent: "high" never, "normal" at every progress
+// step and every 100 ms, "low" at every evaluated fill and every millisecond.
+#pragma once
+
+#include "SearchRun.h"
+
+#include <chrono>
+
+class PumpPacer {
+public:
+    explicit PumpPacer(SearchRun &run);
+
+    // Each returns true when a stop has been asked for, after pumping if the level says so.
+    // A fill is about to be evaluated.
+    bool atFill();
+    // The progress display has just moved on.
+    bool atProgressStep();
+    // Called every few thousand nodes of the walk or steps of a long computation.
+    bool atIntervalCheck();
+
+private:
+    using Clock = std::chrono::steady_clock;
+    enum class Level { high, normal, low };
+
+    Level level() const;
+    bool pump();
+
+    SearchRun &run_;
+    Clock::time_point lastPump_;
+};
