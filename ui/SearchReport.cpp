@@ -1,0 +1,74 @@
+// The search's progress and results, written into the main window's controls.
+#include "SearchReport.h"
+
+#include "Application.h"
+#include "Conversions.h"
+#include "Gauge.h"
+#include "Unit1.h"
+
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QStatusBar>
+#include <QTreeWidget>
+
+namespace {
+constexpr double millisecondsPerDay = 86400000.0;
+constexpr int progressHeight = 376;
+constexpr int resultHeight = 606;
+} // namespace
+
+SearchReport::SearchReport(TForm1 &form_, const FileCatalogue &files_, const QElapsedTimer &starttime_)
+    : form(form_), files(files_), starttime(starttime_)
+{
+}
+
+void SearchReport::searchStarted()
+{
+    form.setHeight(progressHeight);
+    platform::Application::ProcessMessages();
+}
+
+void SearchReport::processMessages()
+{
+    platform::Application::ProcessMessages();
+}
+
+void SearchReport::progressStep(const std::string &title, int gauge)
+{
+    showTitle(title);
+    showElapsedTime();
+    form.Gauge1->setProgress(gauge);
+}
+
+void SearchReport::showResult(const std::string &statusText, const std::vector<std::uint8_t> &bestfiles,
+                              bool finalReport)
+{
+    if (finalReport)
+        showElapsedTime();
+    form.StatusBar1->showMessage(QString::fromStdString(statusText));
+    form.ListView1->clear();
+    for (std::uint8_t index : bestfiles)
+        form.addResultRow(files, index);
+    form.ListView1->show();
+    form.setHeight(resultHeight);
+}
+
+void SearchReport::setEndTitle(const std::string &title)
+{
+    showTitle(title);
+}
+
+// The application title first, then the window caption from it, as the task bar and the
+// title bar show the same progress.
+void SearchReport::showTitle(const std::string &title)
+{
+    platform::Application::setTitle(QString::fromStdString(title));
+    form.setWindowTitle(platform::Application::Title());
+}
+
+// Measured on a monotonic clock, so a search that runs past midnight shows its true length.
+void SearchReport::showElapsedTime()
+{
+    const double days = static_cast<double>(starttime.elapsed()) / millisecondsPerDay;
+    TForm1::setCaption(form.elapsedtime, QString::fromStdString(platform::TimeToStr(days)));
+}

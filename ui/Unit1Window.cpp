@@ -1,0 +1,108 @@
+// The main window's own behaviour: its three heights, the routing of control events to
+// their handlers, the close query and dragging the window by its body.
+#include "Unit1.h"
+
+#include <QCloseEvent>
+#include <QFocusEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QFrame>
+#include <QLineEdit>
+#include <QStatusBar>
+#include <QTreeWidget>
+#include <QWindow>
+
+namespace {
+constexpr int statusBarHeight = 19;
+
+// Focus that moves because the whole window was left or re-entered, or because a drop-down
+// list opened, leaves the window's active control as it was.
+bool movesWithinWindow(const QFocusEvent *event)
+{
+    return event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason;
+}
+} // namespace
+
+// The rows that show above the status bar depend on the client height alone. The client
+// height is therefore always the designed one (outer height less the designed frame of 25),
+// whatever frame the window manager draws, or none at all on a bare X server; Height()
+// answers the outer height the run logic asked for.
+void TForm1::setHeight(int height)
+{
+    outerHeight = height;
+    setFixedSize(width(), height - designFrameHeight);
+}
+
+void TForm1::setCaption(QLabel *label, const QString &caption)
+{
+    label->setText(caption);
+    label->adjustSize();
+}
+
+void TForm1::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    StatusBar1->setGeometry(0, height() - statusBarHeight, width(), statusBarHeight);
+}
+
+void TForm1::fitListColumns()
+{
+    const int clientWidth = ListView1->viewport()->width();
+    const int share = clientWidth / 3;
+    ListView1->header()->resizeSection(0, share + clientWidth % 3);
+    ListView1->header()->resizeSection(1, share);
+    ListView1->header()->resizeSection(2, share);
+}
+
+bool TForm1::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == directory && event->type() == QEvent::FocusIn) {
+        if (!directoryIsActiveControl) {
+            directoryIsActiveControl = true;
+            directoryEnter(directory);
+        }
+    } else if (watched == directory && event->type() == QEvent::FocusOut) {
+        if (directoryIsActiveControl && movesWithinWindow(static_cast<QFocusEvent *>(event))) {
+            directoryIsActiveControl = false;
+            directoryExit(directory);
+        }
+    } else if (watched == ListView1 && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        QChar typed = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter ? QChar(13)
+                      : key->text().isEmpty()                                    ? QChar()
+                                                                                  : key->text().front();
+        if (!typed.isNull())
+            ListView1KeyPress(ListView1, typed);
+    } else if (watched == ListView1->viewport() && event->type() == QEvent::Resize) {
+        fitListColumns();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TForm1::closeEvent(QCloseEvent *event)
+{
+    bool CanClose = true;
+    FormCloseQuery(this, CanClose);
+    event->setAccepted(CanClose);
+}
+
+bool TForm1::isWindowSurface(const QWidget *widget) const
+{
+    if (widget == nullptr)
+        return true;
+    return widget->parentWidget() == this && (qobject_cast<const QLabel *>(widget) != nullptr || widget == Bevel1);
+}
+
+// A press on the window's own surface (background, banner, labels, separator, gauge) moves
+// the window like its title bar; child controls keep their own behaviour.
+void TForm1::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && isWindowSurface(childAt(event->position().toPoint()))) {
+        if (QWindow *handle = windowHandle())
+            handle->startSystemMove();
+        event->accept();
+        return;
+    }
+    QWidget::mousePressEvent(event);
+}
