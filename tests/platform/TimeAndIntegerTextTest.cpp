@@ -7,11 +7,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <limits>
-#include <optional>
 #include <string>
+#include <sys/wait.h>
 #include <unistd.h>
-#include <utility>
-#include <vector>
 
 namespace {
 
@@ -48,28 +46,28 @@ TEST(IntToStr, WritesPlainSignedDecimal)
     EXPECT_EQ(platform::IntToStr(INT64_C(5368709120)), "5368709120");
 }
 
-// Sets environment variables for one test and restores them.
-class EnvironmentScope {
-public:
-    void set(const char *name, const std::string &value)
-    {
-        const char *old = std::getenv(name);
-        saved_.push_back({name, old ? std::optional<std::string>(old) : std::nullopt});
-        setenv(name, value.c_str(), 1);
+// A child process reads the separator under a changed environment; glibc keeps the LOCPATH
+// search list it builds for each newlocale, so the test process itself stays out of it.
+int separatorCheckInChild(const std::filesystem::path &localeFolder)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        setenv("LOCPATH", localeFolder.c_str(), 1);
+        unsetenv("LC_ALL");
+        setenv("LANG", "C.UTF-8", 1);
+        setenv("LC_NUMERIC", "de_DE.UTF-8", 1);
+        const bool comma = platform::systemDecimalSeparator() == ",";
+        setenv("LC_NUMERIC", "C.UTF-8", 1);
+        const bool point = platform::systemDecimalSeparator() == ".";
+        setenv("LC_NUMERIC", "xx_NOWHERE", 1); // unknown: falls back to the point
+        const bool fallback = platform::systemDecimalSeparator() == ".";
+        _exit((comma ? 0 : 1) | (point ? 0 : 2) | (fallback ? 0 : 4));
     }
-    ~EnvironmentScope()
-    {
-        for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
-            if (it->second)
-                setenv(it->first, it->second->c_str(), 1);
-            else
-                unsetenv(it->first);
-        }
-    }
-
-private:
-    std::vector<std::pair<const char *, std::optional<std::string>>> saved_;
-};
+    int status = -1;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
 
 TEST(SystemDecimalSeparator, FollowsLcNumericOfTheEnvironment)
 {
@@ -81,23 +79,11 @@ TEST(SystemDecimalSeparator, FollowsLcNumericOfTheEnvironment)
                                 "' >/dev/null 2>&1";
     const bool built = std::system(command.c_str()) == 0 ||
                        std::filesystem::exists(localeFolder / "de_DE.UTF-8" / "LC_NUMERIC");
-    if (!built) {
-        std::filesystem::remove_all(localeFolder);
-        GTEST_SKIP() << "localedef cannot build de_DE here";
-    }
-    {
-        EnvironmentScope environment;
-        environment.set("LOCPATH", localeFolder.string());
-        environment.set("LC_ALL", "");
-        environment.set("LANG", "C.UTF-8");
-        environment.set("LC_NUMERIC", "de_DE.UTF-8");
-        EXPECT_EQ(platform::systemDecimalSeparator(), ",");
-        environment.set("LC_NUMERIC", "C.UTF-8");
-        EXPECT_EQ(platform::systemDecimalSeparator(), ".");
-        environment.set("LC_NUMERIC", "xx_NOWHERE");
-        EXPECT_EQ(platform::systemDecimalSeparator(), ".") << "an unknown locale falls back to the point";
-    }
+    const int failures = built ? separatorCheckInChild(localeFolder) : 0;
     std::filesystem::remove_all(localeFolder);
+    if (!built)
+        GTEST_SKIP() << "localedef cannot build de_DE here";
+    EXPECT_EQ(failures, 0) << "1: no comma from de_DE, 2: no point from C.UTF-8, 4: no point for an unknown locale";
 }
 
 } // namespace
