@@ -30,6 +30,10 @@ namespace {
 constexpr int clientWidth = 361;
 constexpr int designClientHeight = 459;
 
+// Drop-down lists of 41 pixels leave their text too little room beside a full-size button.
+const QString narrowDropDown = QStringLiteral("QComboBox { padding-left: 3px; }"
+                                              "QComboBox::drop-down { width: 13px; }");
+
 QFont arial(int pixels, bool bold = false)
 {
     QFont font(QStringLiteral("Arial"));
@@ -172,6 +176,7 @@ void TForm1::createInputs()
     ComboBox1 = place(new QComboBox(this), 80, 72, 41, 21);
     ComboBox1->addItems({QStringLiteral("MB"), QStringLiteral("KB")});
     ComboBox1->setCurrentIndex(-1); // the creation handler picks the unit
+    ComboBox1->setStyleSheet(narrowDropDown);
     Button1 = place(new QPushButton(QStringLiteral("GO"), this), 24, 104, 75, 25);
     Button1->setFont(arial(12, true));
     subdirectories = place(new QCheckBox(QStringLiteral("include subdirectories"), this), 208, 40, 129, 17);
@@ -211,6 +216,7 @@ void TForm1::createInputs()
         precision->addItem(QString::number(item));
     precision->setCurrentIndex(-1); // the creation handler picks "9"
     precision->setMaxVisibleItems(5);
+    precision->setStyleSheet(narrowDropDown);
     precision->setEnabled(false);
 
     Button2 = place(new QPushButton(QStringLiteral("About"), this), 112, 104, 75, 25);
@@ -221,6 +227,11 @@ void TForm1::createUtilization()
 {
     GroupBox1 = place(new QGroupBox(QStringLiteral(" utilization "), this), 8, 136, 345, 89);
     GroupBox1->setFont(arial(11));
+    // The caption sits on the frame line, so the frame starts high enough for the top row.
+    GroupBox1->setStyleSheet(QStringLiteral(
+        "QGroupBox { margin-top: 6px; border: 1px solid palette(mid); }"
+        "QGroupBox::title { subcontrol-origin: margin; left: 8px; padding: 0px; }"
+        "QRadioButton { spacing: 3px; }"));
     const QFont hint = arial(9);
     Label11 = makeLabel(GroupBox1, QStringLiteral("[windows thinks program is \"dead\", nearly impossible to "), 96,
                         17, &hint);
