@@ -27,6 +27,8 @@ bool folderOfPattern(std::string_view pattern, std::string &folder)
     for (std::string_view wildcard : {"*.*", "*"}) {
         if (pattern.ends_with(wildcard)) {
             pattern.remove_suffix(wildcard.size());
+            if (!pattern.empty() && !pattern.ends_with('/'))
+                return false; // a name prefix such as "folder/x*" would select, not list all
             folder = pattern.empty() ? "." : std::string(pattern);
             return true;
         }

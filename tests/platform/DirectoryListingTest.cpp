@@ -133,6 +133,7 @@ TEST(DirectoryListingEdges, FailuresReturnNonZeroAndCloseStaysHarmless)
     tree.file("file", 1);
     EXPECT_EQ(FindFirst(tree.root() + "file/*.*", faAnyFile, record), ENOTDIR);
     EXPECT_NE(FindFirst(tree.root() + "*.txt", faAnyFile, record), 0) << "only listings of everything";
+    EXPECT_NE(FindFirst(tree.root() + "fi*", faAnyFile, record), 0) << "only listings of everything";
 
     ASSERT_EQ(FindFirst(tree.root() + "*.*", 0, record), 0);
     EXPECT_EQ(record.Name, "file");
