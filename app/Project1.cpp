@@ -1,15 +1,14 @@
-// Start-up: the application object and the main window.
-#include "Unit1.h"
-
-#include "ApplicationTitle.h"
+// The program's entry point: the application object, its two windows and the message loop.
+#include "Startup.h"
 
 #include <QApplication>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationDisplayName(applicationTitle);
-    TForm1 form1;
-    form1.show();
-    return app.exec();
+    startup::Initialize();
+    startup::CreateForms();
+    startup::Run();
+    startup::DestroyForms();
+    return 0;
 }
