@@ -1,0 +1,230 @@
+// The reduced walk against the literal one on thousands of random small catalogues: every
+// result, every list, the progress shown before each result and at the end, the end title.
+#include "LiteralWalk.h"
+#include "RecordingObserver.h"
+#include "ReducedWalk.h"
+#include "SearchRun.h"
+#include "SearchTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+#include <random>
+#include <sstream>
+
+namespace {
+
+using Walk = std::function<void(SearchRun &)>;
+
+// Writes down what the window shows, in order, as RecordingObserver does, but keeps each
+// progress update only as the last of a run of updates, since the reduced walk may show the
+// steps it passes over as one; pumps are only counted.
+class TraceObserver : public RecordingObserver {
+public:
+    void processMessages() override { ++pumps; }
+    void progressStep(const std::string &title, int gauge) override
+    {
+        ++steps;
+        const std::string event = "step " + std::to_string(gauge) + " " + title;
+        if (!events.empty() && events.back().starts_with("step "))
+            events.back() = event;
+        else
+            events.push_back(event);
+    }
+};
+
+std::vector<std::string> traceOf(const Walk &walk, const SearchCase &searchCase)
+{
+    const auto catalogue = catalogueOf(searchCase.sizes);
+    SearchSettings settings;
+    settings.maxsize = searchCase.maxsize;
+    settings.fastmode = searchCase.fastmode;
+    settings.precisionItem = searchCase.precisionItem;
+    settings.stepsize = stepsizeFor(catalogue->filecount);
+    bool breakflag = false;
+    long double frequency = searchCase.frequency;
+    TraceObserver observer;
+    SearchRun run(*catalogue, settings, SearchControl{breakflag, frequency}, observer);
+    run.start();
+    walk(run);
+    return observer.events;
+}
+
+std::string describe(const SearchCase &searchCase)
+{
+    std::ostringstream text;
+    text.precision(21);
+    text << "sizes";
+    for (const std::int64_t size : searchCase.sizes)
+        text << ' ' << size;
+    text << ", maxsize " << searchCase.maxsize;
+    if (searchCase.fastmode)
+        text << ", fast mode with item " << searchCase.precisionItem;
+    text << ", frequency " << searchCase.frequency;
+    return text.str();
+}
+
+// Random catalogues of 1 to 9 files, shaped to meet the rules' edges often.
+class CaseMaker {
+public:
+    explicit CaseMaker(std::uint64_t seed) : random_(seed) {}
+
+    SearchCase next()
+    {
+        SearchCase made;
+        // Eight and nine files make 10080 progress steps each: fewer of them keep the test short.
+        const int draw = pick(0, 99);
+        const int count = draw < 90 ? 1 + draw % 7 : draw < 97 ? 8 : 9;
+        made.sizes = sizes(count);
+        made.maxsize = limitFor(made.sizes);
+        made.fastmode = pick(0, 2) == 0;
+        made.precisionItem = std::to_string(pick(0, 10));
+        const long double frequencies[] = {20000000000.0L, 1010, 1};
+        made.frequency = frequencies[pick(0, 2)];
+        if (made.fastmode && pick(0, 2) == 0)
+            made.maxsize = limitWithThresholdAtAFill(made);
+        return made;
+    }
+
+private:
+    int pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
+    std::int64_t pick64(std::int64_t low, std::int64_t high)
+    {
+        return std::uniform_int_distribution<std::int64_t>(low, high)(random_);
+    }
+
+    std::vector<std::int64_t> sizes(int count)
+    {
+        std::vector<std::int64_t> made(std::size_t(count), 0);
+        switch (pick(0, 5)) {
+        case 0: // small sizes: ties everywhere
+            for (auto &size : made)
+                size = pick64(1, 12);
+            break;
+        case 1: { // all equal, or two values
+            const std::int64_t first = pick64(1, 1000);
+            const std::int64_t second = pick(0, 1) ? first : pick64(1, 1000);
+            for (auto &size : made)
+                size = pick(0, 1) ? first : second;
+            break;
+        }
+        case 2: // one huge file among small ones
+            for (auto &size : made)
+                size = pick64(1, 1000);
+            made[std::size_t(pick(0, count - 1))] = pick64(1000000, 2147483647);
+            break;
+        case 3: // multiples of a common unit
+        {
+            const std::int64_t unit = pick64(2, 64);
+            for (auto &size : made)
+                size = unit * pick64(1, 40);
+            break;
+        }
+        case 4: // byte sizes of real files
+            for (auto &size : made)
+                size = pick64(1, 2147483647);
+            break;
+        default:
+            for (auto &size : made)
+                size = pick64(1, 1000);
+            break;
+        }
+        return made;
+    }
+
+    std::int64_t subsetSum(const std::vector<std::int64_t> &sizes)
+    {
+        std::int64_t sum = 0;
+        for (const std::int64_t size : sizes)
+            if (pick(0, 1))
+                sum += size;
+        return sum;
+    }
+
+    long double limitFor(const std::vector<std::int64_t> &sizes)
+    {
+        std::int64_t total = 0;
+        for (const std::int64_t size : sizes)
+            total += size;
+        const std::int64_t smallest = *std::min_element(sizes.begin(), sizes.end());
+        switch (pick(0, 9)) {
+        case 0:
+            return static_cast<long double>(total); // all fit exactly
+        case 1:
+            return static_cast<long double>(pick64(0, smallest - 1)); // below every file
+        case 2:
+            return 0;
+        case 3:
+            return pick(0, 1) ? -5 : -0.5L;
+        case 4:
+            return static_cast<long double>(pick64(0, total)) + (pick(0, 1) ? 0.5L : 0.25L);
+        case 5: { // some subset at exactly 90 %
+            const std::int64_t sum = subsetSum(sizes);
+            return static_cast<long double>(sum) / 9 * 10;
+        }
+        case 6:
+            return static_cast<long double>(subsetSum(sizes)); // some subset fits exactly
+        case 7:
+            return static_cast<long double>(total) + pick64(1, 100); // everything fits
+        default:
+            return static_cast<long double>(pick64(0, total));
+        }
+    }
+
+    // A limit whose fast-mode threshold equals some subset's sum, as closely as Extended allows.
+    long double limitWithThresholdAtAFill(const SearchCase &made)
+    {
+        const long double item = made.precisionItem == "10" ? 9.9L : std::stold(made.precisionItem);
+        const long double sum = static_cast<long double>(subsetSum(made.sizes));
+        return sum / (item / 10 + 99) * 100;
+    }
+
+    std::mt19937_64 random_;
+};
+
+struct Variant {
+    std::string name;
+    ReducedWalkTuning tuning;
+};
+
+// Each variant sends the small catalogues down other paths of the walk.
+std::vector<Variant> variants()
+{
+    ReducedWalkTuning eager; // bounds prepared at once, polled at every node
+    eager.nodesBetweenPolls = 1;
+    eager.nodesBeforeBounds = 0;
+    eager.largestBitsetBytes = 1 << 20;
+    eager.largestBitsetWork = 1 << 16;
+    ReducedWalkTuning halves = eager; // the largest fill by meet in the middle
+    halves.widestListedTail = 3;
+    ReducedWalkTuning bitset = eager; // by the bitset when small enough, else not at all
+    bitset.widestListedTail = 2;
+    bitset.widestEnumeratedHead = 0;
+    return {{"default", {}},
+            {"all sums listed", eager},
+            {"meet in the middle", halves},
+            {"bitset", bitset}};
+}
+
+TEST(ReducedWalkDifferential, SameTraceAsTheLiteralWalkOnRandomSmallCatalogues)
+{
+    const std::vector<Variant> tried = variants();
+    CaseMaker maker(20261216);
+    int mismatches = 0;
+    for (int run = 0; run < 2000 && mismatches < 5; ++run) {
+        const SearchCase searchCase = maker.next();
+        const auto expected = traceOf(runLiteralWalk, searchCase);
+        for (const Variant &variant : tried) {
+            const ReducedWalkTuning &tuning = variant.tuning;
+            const auto actual = traceOf([&tuning](SearchRun &walked) { runReducedWalk(walked, tuning); },
+                                        searchCase);
+            EXPECT_EQ(actual, expected) << "case " << run << " (" << variant.name << "): " << describe(searchCase);
+            mismatches += actual != expected;
+        }
+    }
+}
+
+} // namespace
