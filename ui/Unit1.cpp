@@ -244,9 +244,12 @@ void TForm1::createUtilization()
     High = place(new QRadioButton(QStringLiteral("high"), GroupBox1), 16, 16, 41, 17);
     Normal = place(new QRadioButton(QStringLiteral("normal"), GroupBox1), 16, 45, 57, 17);
     Low = place(new QRadioButton(QStringLiteral("low"), GroupBox1), 16, 68, 57, 17);
-    for (QRadioButton *button : {High, Normal, Low})
+    for (QRadioButton *button : {High, Normal, Low}) {
         button->setFont(choice);
+        button->setFocusPolicy(Qt::ClickFocus);
+    }
     Normal->setChecked(true);
+    Normal->setFocusPolicy(Qt::StrongFocus);
 }
 
 void TForm1::chainTabOrder()
@@ -272,6 +275,8 @@ void TForm1::bindEvents()
     connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(Button2); });
     for (QRadioButton *button : {High, Normal, Low}) {
         connect(button, &QRadioButton::toggled, this, [this, button](bool checked) {
+            // Of the group only the checked button is a tab stop.
+            button->setFocusPolicy(checked ? Qt::StrongFocus : Qt::ClickFocus);
             if (checked)
                 FrequencyChange(button);
         });

@@ -1,0 +1,111 @@
+// Test helpers for the main window.
+#include "WindowFixture.h"
+
+#include "MessageDialog.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <ftw.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <stdexcept>
+
+TempFolder::TempFolder()
+{
+    char pattern[] = "/tmp/zepu-window-XXXXXX";
+    if (mkdtemp(pattern) == nullptr)
+        throw std::runtime_error("mkdtemp failed");
+    root = std::string(pattern) + "/";
+}
+
+TempFolder::~TempFolder()
+{
+    nftw(
+        root.c_str(), [](const char *entry, const struct stat *, int, struct FTW *) { return remove(entry); }, 16,
+        FTW_DEPTH | FTW_PHYS);
+}
+
+QString TempFolder::qpath() const
+{
+    return QFile::decodeName(QByteArray::fromStdString(root));
+}
+
+void TempFolder::addFile(const std::string &name, std::int64_t bytes) const
+{
+    const std::string file = root + name;
+    const int descriptor = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (descriptor < 0 || ftruncate(descriptor, bytes) != 0)
+        throw std::runtime_error("cannot create " + file);
+    close(descriptor);
+}
+
+std::vector<std::string> TempFolder::listingOrder() const
+{
+    std::vector<std::string> names;
+    DIR *listing = opendir(root.c_str());
+    while (const dirent *entry = readdir(listing)) {
+        struct stat status {};
+        const std::string name = entry->d_name;
+        if (stat((root + name).c_str(), &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0)
+            names.push_back(name);
+    }
+    closedir(listing);
+    return names;
+}
+
+std::unique_ptr<TForm1> showMainWindow()
+{
+    auto form = std::make_unique<TForm1>();
+    Form1 = form.get();
+    form->show();
+    // Without a window manager the window is given the input focus only when it asks.
+    if (!QTest::qWaitForWindowExposed(form.get()))
+        throw std::runtime_error("the main window was not shown");
+    form->activateWindow();
+    if (!QTest::qWaitForWindowActive(form.get()))
+        throw std::runtime_error("the main window did not become active");
+    return form;
+}
+
+MessageRecorder::MessageRecorder()
+{
+    platform::setMessageHandler([this](const QString &text) { texts.push_back(text); });
+}
+
+MessageRecorder::~MessageRecorder()
+{
+    platform::setMessageHandler({});
+}
+
+void pasteInto(QLineEdit *field, const QString &text)
+{
+    QApplication::clipboard()->setText(text);
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+}
+
+std::unique_ptr<QTimer> atEveryPump(std::function<void()> action)
+{
+    auto timer = std::make_unique<QTimer>();
+    timer->setInterval(0);
+    QObject::connect(timer.get(), &QTimer::timeout, std::move(action));
+    timer->start();
+    return timer;
+}
+
+void runOn(TForm1 &form, const QString &folder)
+{
+    pasteInto(form.directory, folder);
+    QTest::mouseClick(form.Button1, Qt::LeftButton);
+}

@@ -1,0 +1,60 @@
+// Shared helpers of the main window tests: folders of chosen files, the shown window, a
+// recorder for message boxes, pasting into a field, and acting inside a running search.
+#pragma once
+
+#include "Unit1.h"
+
+#include <QStringList>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QLineEdit;
+class QTimer;
+
+// A temporary folder, removed with everything in it when the object goes.
+class TempFolder {
+public:
+    TempFolder();
+    ~TempFolder();
+    TempFolder(const TempFolder &) = delete;
+    TempFolder &operator=(const TempFolder &) = delete;
+
+    // The folder's path, ending in "/".
+    const std::string &path() const { return root; }
+    QString qpath() const;
+    // `name` is taken as bytes; the file is `bytes` long.
+    void addFile(const std::string &name, std::int64_t bytes) const;
+    // Names of the files the scan stores (size above 0), in the order the folder lists them.
+    std::vector<std::string> listingOrder() const;
+
+private:
+    std::string root;
+};
+
+// A main window, shown and active, and the global pointer to it.
+std::unique_ptr<TForm1> showMainWindow();
+
+// Answers every message box while it lives, keeping the texts.
+class MessageRecorder {
+public:
+    MessageRecorder();
+    ~MessageRecorder();
+    MessageRecorder(const MessageRecorder &) = delete;
+    MessageRecorder &operator=(const MessageRecorder &) = delete;
+
+    QStringList texts;
+};
+
+// Replaces the whole text of `field` by `text` in one change, as pasting over a selection does.
+void pasteInto(QLineEdit *field, const QString &text);
+
+// Calls `action` at every turn of the event loop, so also inside each message pump of a
+// running search, until the returned timer is deleted.
+std::unique_ptr<QTimer> atEveryPump(std::function<void()> action);
+
+// Points the folder field at `folder` by typing, then clicks GO and returns once the run is over.
+void runOn(TForm1 &form, const QString &folder);
