@@ -32,21 +32,12 @@
 
 namespace {
 
-constexpr int nodesBetweenPolls = 2048;
-// The subset sums of at most this many trailing files are listed: 2^23 sums, 64 MB.
-constexpr int widestListedTail = 22;
-// The head that meet in the middle enumerates against the listed tail.
-constexpr int widestEnumeratedHead = 22;
-constexpr std::size_t largestBitsetBytes = std::size_t(1) << 30;
-// Bitset work in 64-bit words, beyond which its answer is not worth the wait.
-constexpr std::uint64_t largestBitsetWork = std::uint64_t(1) << 31;
-
 class ReducedWalk {
 public:
     using Sum = ExactSums::Sum;
     using Count = WalkPosition::Count;
 
-    ReducedWalk(SearchRun &run, const ExactSums &sums);
+    ReducedWalk(SearchRun &run, const ExactSums &sums, const ReducedWalkTuning &tuning);
     void walk();
 
 private:
@@ -60,6 +51,7 @@ private:
 
     SearchRun &run_;
     const ExactSums sums_;
+    const ReducedWalkTuning tuning_;
     const bool fast_;
     const int filecount_;
     std::vector<Sum> sizes_;
@@ -78,7 +70,7 @@ private:
     Count nextStepAt_;
     PumpPacer pacer_;
 
-    int untilPoll_ = nodesBetweenPolls;
+    int untilPoll_;
     std::uint64_t nodes_ = 0;
     std::uint64_t nodesBeforeBounds_;
     bool boundsPrepared_ = false;
@@ -86,10 +78,11 @@ private:
     int tailFirst_; // suffixes from here on are listed in tail_
 };
 
-ReducedWalk::ReducedWalk(SearchRun &run, const ExactSums &sums)
-    : run_(run), sums_(sums), fast_(run.fastmode()), filecount_(run.catalogue().filecount),
+ReducedWalk::ReducedWalk(SearchRun &run, const ExactSums &sums, const ReducedWalkTuning &tuning)
+    : run_(run), sums_(sums), tuning_(tuning), fast_(run.fastmode()), filecount_(run.catalogue().filecount),
       limit_(sums.fitLimit), position_(filecount_, run.stepLimit()),
-      nextStepAt_(position_.positionOfStep(1)), pacer_(run), tailFirst_(filecount_ + 1)
+      nextStepAt_(position_.positionOfStep(1)), pacer_(run), untilPoll_(tuning.nodesBetweenPolls),
+      tailFirst_(filecount_ + 1)
 {
     const FileCatalogue &catalogue = run.catalogue();
     sizes_.assign(catalogue.filesizes.begin(), catalogue.filesizes.begin() + filecount_);
@@ -105,8 +98,8 @@ ReducedWalk::ReducedWalk(SearchRun &run, const ExactSums &sums)
     unbeatable_ = limit_ < 0 ? 0 : limit_ / divisor * divisor;
     // Listing the tail's subset sums costs about as much as this many nodes; it is worth it
     // only once the walk has spent that much without it.
-    const int width = std::min(filecount_, widestListedTail);
-    nodesBeforeBounds_ = std::uint64_t(1) << (width + 1);
+    const int width = std::min(filecount_, tuning.widestListedTail);
+    nodesBeforeBounds_ = tuning.nodesBeforeBounds.value_or(std::uint64_t(1) << (width + 1));
 }
 
 void ReducedWalk::walk()
@@ -176,12 +169,12 @@ bool ReducedWalk::evaluate(int depth, Sum sum, Count start)
 
 bool ReducedWalk::poll(Count passed)
 {
-    untilPoll_ = nodesBetweenPolls;
+    untilPoll_ = tuning_.nodesBetweenPolls;
     if (!fast_ && !followProgress(passed))
         return false;
     if (pacer_.atIntervalCheck())
         return false;
-    nodes_ += nodesBetweenPolls;
+    nodes_ += static_cast<std::uint64_t>(tuning_.nodesBetweenPolls);
     if (!boundsPrepared_ && nodes_ >= nodesBeforeBounds_) {
         if (!prepareBounds())
             return false;
@@ -217,7 +210,7 @@ bool ReducedWalk::prepareBounds()
 {
     boundsPrepared_ = true;
     const KeepGoing keepGoing = [this] { return !pacer_.atIntervalCheck(); };
-    tail_ = SuffixSubsetSums::build(sizes_, std::min(filecount_, widestListedTail), keepGoing);
+    tail_ = SuffixSubsetSums::build(sizes_, std::min(filecount_, tuning_.widestListedTail), keepGoing);
     if (!tail_)
         return false;
     tailFirst_ = tail_->first();
@@ -233,22 +226,22 @@ std::optional<ReducedWalk::Sum> ReducedWalk::largestFillWithinLimit(const KeepGo
 {
     if (tailFirst_ == 0)
         return tail_->largestAtMost(0, limit_);
-    if (tailFirst_ <= widestEnumeratedHead)
+    if (tailFirst_ <= tuning_.widestEnumeratedHead)
         return largestSubsetSumByHalves(sizes_, *tail_, limit_, keepGoing);
     const std::uint64_t words = static_cast<std::uint64_t>(limit_ / sizesDivisor(sizes_)) / 64 + 1;
-    if (words > largestBitsetWork / static_cast<std::uint64_t>(filecount_))
+    if (words > tuning_.largestBitsetWork / static_cast<std::uint64_t>(filecount_))
         return std::nullopt;
-    return largestSubsetSumByBitset(sizes_, limit_, largestBitsetBytes, keepGoing);
+    return largestSubsetSumByBitset(sizes_, limit_, tuning_.largestBitsetBytes, keepGoing);
 }
 
 } // namespace
 
-void runReducedWalk(SearchRun &run)
+void runReducedWalk(SearchRun &run, const ReducedWalkTuning &tuning)
 {
     // Sums beyond 64 bits only arise from sparse files of exabytes; there the Extended sums
     // of the one-by-one walk round, and only that walk gives its own outcome.
     if (const auto exact = exactSumsFor(run)) {
-        ReducedWalk(run, *exact).walk();
+        ReducedWalk(run, *exact, tuning).walk();
     } else {
         runLiteralWalk(run);
     }

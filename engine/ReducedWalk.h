@@ -4,6 +4,26 @@
 
 #include "SearchRun.h"
 
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+
+// How eagerly the walk invests in bounds. The outcome never depends on it; tests use it to
+// send small catalogues down every path.
+struct ReducedWalkTuning {
+    int nodesBetweenPolls = 2048;
+    // Nodes visited before the bounds are prepared; by default about what listing the tail's
+    // subset sums costs, so that an easy catalogue never pays for them.
+    std::optional<std::uint64_t> nodesBeforeBounds;
+    // The subset sums of at most this many trailing files are listed (2^23 sums, 64 MB).
+    int widestListedTail = 22;
+    // The head that meet in the middle enumerates against the listed tail.
+    int widestEnumeratedHead = 22;
+    // Limits of the bitset of reachable sums: its size, and its work in 64-bit words.
+    std::size_t largestBitsetBytes = std::size_t(1) << 30;
+    std::uint64_t largestBitsetWork = std::uint64_t(1) << 31;
+};
+
 // Walks until the run's stop rules end it, or until nothing can change any more, and finishes
 // the run. The caller has started the run.
-void runReducedWalk(SearchRun &run);
+void runReducedWalk(SearchRun &run, const ReducedWalkTuning &tuning = {});
