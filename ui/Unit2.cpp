@@ -10,6 +10,8 @@
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScreen>
+#include <QStyle>
 
 TForm2 *Form2 = nullptr;
 
@@ -158,10 +160,24 @@ void TForm2::keyPressEvent(QKeyEvent *event)
 
 void TForm2::showEvent(QShowEvent *event)
 {
-    // Qt centres the box on every showing; after the first it goes back where it was left.
+    // A position set here keeps QDialog from centring the box on each showing by a guessed
+    // frame size.
+    move(lastPosition ? *lastPosition : centredPosition());
     QDialog::showEvent(event);
-    if (lastPosition)
-        move(*lastPosition);
+}
+
+QPoint TForm2::centredPosition() const
+{
+    // The box's own frame is not known before it is first shown; the other windows' frames
+    // come from the same window manager.
+    QSize frame = size();
+    for (const QWidget *window : QApplication::topLevelWidgets()) {
+        if (window != this && window->isVisible()) {
+            frame += window->frameGeometry().size() - window->geometry().size();
+            break;
+        }
+    }
+    return QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, frame, screen()->availableGeometry()).topLeft();
 }
 
 void TForm2::hideEvent(QHideEvent *event)

@@ -36,6 +36,7 @@ protected:
 private:
     QLabel *createLabel(const QString &text, int left, int top, const QFont &font, const QColor &colour);
     void makeLink(QLabel *label);
+    QPoint centredPosition() const;
 
     std::optional<QPoint> lastPosition; // where the user left the box; none before its first showing
 };
