@@ -1,0 +1,173 @@
+// The reduced walk where the literal walk cannot follow: large catalogues, the end of a
+// complete walk from 24 files on, stops inside the pump, and pumping by utilization.
+#include "LiteralWalk.h"
+#include "ReducedWalk.h"
+#include "SearchRun.h"
+#include "SearchTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace {
+
+using Events = std::vector<std::string>;
+
+struct Outcome {
+    RecordingObserver shown;
+    bool breakflag = false;
+};
+
+// Runs the reduced walk as the search would; `duringPump` may stop it or change `frequency`.
+void runReduced(const SearchCase &searchCase, RecordingObserver &observer, bool &breakflag,
+                long double &frequency, const ReducedWalkTuning &tuning = {})
+{
+    const auto catalogue = catalogueOf(searchCase.sizes);
+    SearchSettings settings;
+    settings.maxsize = searchCase.maxsize;
+    settings.fastmode = searchCase.fastmode;
+    settings.precisionItem = searchCase.precisionItem;
+    settings.stepsize = stepsizeFor(catalogue->filecount);
+    SearchRun run(*catalogue, settings, SearchControl{breakflag, frequency}, observer);
+    run.start();
+    runReducedWalk(run, tuning);
+}
+
+RecordingObserver runReduced(const SearchCase &searchCase, const ReducedWalkTuning &tuning = {})
+{
+    RecordingObserver observer;
+    bool breakflag = false;
+    long double frequency = searchCase.frequency;
+    runReduced(searchCase, observer, breakflag, frequency, tuning);
+    return observer;
+}
+
+class CompleteWalk : public testing::TestWithParam<int> {};
+
+// With 8 or more files a complete walk ends on the full title, also where n! outgrows every
+// counter.
+TEST_P(CompleteWalk, EndsOnTheFullTitleAndGauge)
+{
+    const std::vector<std::int64_t> sizes(std::size_t(GetParam()), 10);
+    const RecordingObserver shown = runReduced({sizes, 55});
+    EXPECT_EQ(shown.results(),
+              (Events{"interim Current Result: 50 bytes (5 files). 90.91% of maximum reached | 0 1 2 3 4",
+                      "final Finished. Result: 50 bytes (5 files). 90.91% of maximum reached | 0 1 2 3 4",
+                      "end 100% - ZEPU v0.1"}));
+    ASSERT_FALSE(shown.events.empty());
+    EXPECT_EQ(shown.lastStepTitle(), "100.00% - ZEPU v0.1");
+    EXPECT_EQ(shown.events[shown.events.size() - 3], "step 100 100.00% - ZEPU v0.1");
+}
+
+INSTANTIATE_TEST_SUITE_P(LargeCatalogues, CompleteWalk, testing::Values(12, 23, 24, 60, 254));
+
+TEST(ReducedWalk, StopRequestedInAPumpReportsTheBestSoFar)
+{
+    // Low utilization pumps before every evaluated fill: A B (595), then A C (600), where
+    // the stop comes; A C is not evaluated any more.
+    RecordingObserver observer;
+    bool breakflag = false;
+    long double frequency = 1;
+    observer.duringPump = [&](int pump) { breakflag = pump == 2; };
+    runReduced({{350, 245, 250, 100}, 600}, observer, breakflag, frequency);
+    EXPECT_EQ(observer.pumps, 2);
+    EXPECT_EQ(observer.results(),
+              (Events{"interim Current Result: 595 bytes (2 files). 99.17% of maximum reached | 0 1",
+                      "final Finished. Result: 595 bytes (2 files). 99.17% of maximum reached | 0 1"}));
+}
+
+TEST(ReducedWalk, StopAskedForBeforeTheWalkEvaluatesNothing)
+{
+    RecordingObserver observer;
+    bool breakflag = true;
+    long double frequency = 20000000000.0L;
+    runReduced({{350, 245, 250, 100}, 600}, observer, breakflag, frequency);
+    EXPECT_EQ(observer.events, (Events{"started"}));
+}
+
+TEST(ReducedWalk, PumpsByUtilizationLevel)
+{
+    const SearchCase example{{350, 245, 250, 100}, 600};
+    SearchCase high = example;
+    high.frequency = 1010;
+    EXPECT_EQ(runReduced(high).pumps, 0);
+
+    // Normal: a pump after every progress update; below 8 files every ordering is a step.
+    const RecordingObserver normal = runReduced(example);
+    EXPECT_GT(normal.pumps, 0);
+    EXPECT_EQ(normal.pumps, normal.steps - 1); // the last update, at the end, needs no pump
+
+    // A handler switching to "high" inside the pump ends all pumping.
+    RecordingObserver observer;
+    bool breakflag = false;
+    long double frequency = 1;
+    observer.duringPump = [&](int) { frequency = 1010; };
+    runReduced(example, observer, breakflag, frequency);
+    EXPECT_EQ(observer.pumps, 1);
+}
+
+// The lexicographically smallest increasing index sequence among the subsets with the
+// largest sum within the limit, by trying every subset.
+std::vector<std::uint8_t> bestSubset(const std::vector<std::int64_t> &sizes, std::int64_t limit)
+{
+    std::int64_t best = 0;
+    std::vector<std::uint8_t> chosen;
+    const std::uint32_t count = static_cast<std::uint32_t>(sizes.size());
+    for (std::uint32_t mask = 1; mask < (1u << count); ++mask) {
+        std::int64_t sum = 0;
+        std::vector<std::uint8_t> files;
+        for (std::uint32_t bit = 0; bit < count; ++bit)
+            if (mask & (1u << bit)) {
+                sum += sizes[bit];
+                files.push_back(static_cast<std::uint8_t>(bit));
+            }
+        if (sum <= limit && (sum > best || (sum == best && files < chosen))) {
+            best = sum;
+            chosen = files;
+        }
+    }
+    return chosen;
+}
+
+std::vector<std::uint8_t> finalFiles(const RecordingObserver &shown)
+{
+    std::vector<std::uint8_t> files;
+    for (const std::string &event : shown.events)
+        if (event.starts_with("final ")) {
+            std::istringstream list(event.substr(event.find('|') + 1));
+            int index = 0;
+            while (list >> index)
+                files.push_back(static_cast<std::uint8_t>(index));
+        }
+    return files;
+}
+
+// Beyond the literal walk's reach, the outcome is the smallest best subset; the tunings send
+// the walk through the listed tail, meet in the middle and the bitset after some nodes.
+TEST(ReducedWalk, EndsOnTheSmallestBestSubsetOfHardCatalogues)
+{
+    std::mt19937_64 random(29);
+    ReducedWalkTuning halves;
+    halves.nodesBeforeBounds = 4096;
+    halves.widestListedTail = 10;
+    ReducedWalkTuning bitset = halves;
+    bitset.widestEnumeratedHead = 0;
+    for (int trial = 0; trial < 12; ++trial) {
+        const int count = 14 + trial % 5;
+        std::vector<std::int64_t> sizes(std::size_t(count), 0);
+        std::int64_t total = 0;
+        for (auto &size : sizes) {
+            // Large odd units plus noise, or even sizes under an odd limit: few exact fits.
+            size = trial % 2 ? 1000003 * std::int64_t(random() % 20 + 1) + std::int64_t(random() % 50)
+                             : 2 * std::int64_t(random() % 5000000 + 1);
+            total += size;
+        }
+        const std::int64_t limit = total / 2 | 1;
+        const std::vector<std::uint8_t> expected = bestSubset(sizes, limit);
+        for (const ReducedWalkTuning &tuning : {ReducedWalkTuning{}, halves, bitset})
+            EXPECT_EQ(finalFiles(runReduced({sizes, static_cast<long double>(limit)}, tuning)), expected)
+                << "trial " << trial;
+    }
+}
+
+} // namespace

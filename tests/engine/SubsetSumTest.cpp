@@ -1,0 +1,100 @@
+// Listed subset sums of suffixes and the largest subset sum within a limit, against
+// enumerating every subset.
+#include "LargestSubsetSum.h"
+#include "SuffixSubsetSums.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+
+namespace {
+
+const KeepGoing always = [] { return true; };
+
+std::vector<std::int64_t> allSubsetSums(std::span<const std::int64_t> sizes)
+{
+    std::vector<std::int64_t> sums;
+    for (std::uint32_t mask = 0; mask < (1u << sizes.size()); ++mask) {
+        std::int64_t sum = 0;
+        for (std::size_t bit = 0; bit < sizes.size(); ++bit)
+            if (mask & (1u << bit))
+                sum += sizes[bit];
+        sums.push_back(sum);
+    }
+    std::sort(sums.begin(), sums.end());
+    return sums;
+}
+
+std::int64_t largestAtMost(const std::vector<std::int64_t> &sortedSums, std::int64_t limit)
+{
+    return *(std::upper_bound(sortedSums.begin(), sortedSums.end(), limit) - 1);
+}
+
+std::vector<std::int64_t> randomSizes(std::mt19937_64 &random, int count, std::int64_t largest)
+{
+    std::vector<std::int64_t> sizes(std::size_t(count), 0);
+    for (auto &size : sizes)
+        size = std::uniform_int_distribution<std::int64_t>(1, largest)(random);
+    return sizes;
+}
+
+TEST(SuffixSubsetSums, ListsEverySuffixOfTheTail)
+{
+    std::mt19937_64 random(3);
+    for (int trial = 0; trial < 40; ++trial) {
+        const int count = 1 + trial % 10;
+        const auto sizes = randomSizes(random, count, trial % 2 ? 20 : 1000000);
+        const int width = std::min(count, 1 + trial % 7);
+        const auto listed = SuffixSubsetSums::build(sizes, width, always);
+        ASSERT_TRUE(listed);
+        EXPECT_EQ(listed->first(), count - width);
+        for (int index = listed->first(); index <= count; ++index) {
+            const auto expected = allSubsetSums(std::span(sizes).subspan(std::size_t(index)));
+            const auto sums = listed->sumsFrom(index);
+            EXPECT_EQ(std::vector<std::int64_t>(sums.begin(), sums.end()), expected);
+            for (const std::int64_t capacity : {std::int64_t(0), expected.back() / 3, expected.back(), expected.back() + 5})
+                EXPECT_EQ(listed->largestAtMost(index, capacity), largestAtMost(expected, capacity));
+        }
+    }
+}
+
+TEST(SuffixSubsetSums, StopsWhenToldTo)
+{
+    const std::vector<std::int64_t> sizes(20, 7);
+    EXPECT_FALSE(SuffixSubsetSums::build(sizes, 20, [] { return false; }));
+}
+
+TEST(LargestSubsetSum, HalvesAndBitsetAgreeWithEverySubset)
+{
+    std::mt19937_64 random(5);
+    for (int trial = 0; trial < 60; ++trial) {
+        const int count = 1 + trial % 14;
+        auto sizes = randomSizes(random, count, trial % 3 == 0 ? 30 : 5000);
+        if (trial % 4 == 1)
+            for (auto &size : sizes)
+                size *= 6; // a common divisor
+        const auto expectedSums = allSubsetSums(sizes);
+        const auto tail = SuffixSubsetSums::build(sizes, count / 2, always);
+        ASSERT_TRUE(tail);
+        for (const std::int64_t limit :
+             {std::int64_t(0), expectedSums.back() / 2 + 1, expectedSums.back() - 1, expectedSums.back() + 3}) {
+            const std::int64_t expected = largestAtMost(expectedSums, limit);
+            EXPECT_EQ(largestSubsetSumByHalves(sizes, *tail, limit, always), expected);
+            EXPECT_EQ(largestSubsetSumByBitset(sizes, limit, std::size_t(1) << 20, always), expected);
+        }
+    }
+}
+
+TEST(LargestSubsetSum, BitsetRefusesMoreRoomThanAllowedAndDividesFirst)
+{
+    const std::vector<std::int64_t> sizes{1000000, 3000000, 7000000};
+    // 9500000 bits would need about 1.2 MB; divided by 1000000 the set is 10 bits.
+    EXPECT_EQ(largestSubsetSumByBitset(sizes, 9500000, 8, always), 8000000);
+    const std::vector<std::int64_t> coprime{1000001, 3000000, 7000000};
+    EXPECT_FALSE(largestSubsetSumByBitset(coprime, 9500000, 1 << 20, always));
+    EXPECT_EQ(sizesDivisor(sizes), 1000000);
+    EXPECT_EQ(sizesDivisor(coprime), 1);
+}
+
+} // namespace
