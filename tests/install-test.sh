@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Installs the build into a scratch prefix and checks that the program, its desktop entry and
+# its icons land where desktops look for them. Usage: install-test.sh build-folder
+set -euo pipefail
+build=$1
+prefix=$(mktemp -d)
+trap 'rm -rf "$prefix"' EXIT
+cmake --install "$build" --prefix "$prefix" >/dev/null
+
+status=0
+for file in bin/zepu share/applications/zepu.desktop \
+            share/icons/hicolor/16x16/apps/zepu.png share/icons/hicolor/32x32/apps/zepu.png; do
+  [ -f "$prefix/$file" ] || { echo "missing: $file" >&2; status=1; }
+done
+[ -x "$prefix/bin/zepu" ] || { echo "bin/zepu is not executable" >&2; status=1; }
+for size in 16 32; do
+  png="$prefix/share/icons/hicolor/${size}x${size}/apps/zepu.png"
+  # PNG width and height are big-endian words at bytes 16 and 20.
+  dims=$(od -An -tu1 -j16 -N8 "$png" | awk '{ print $3 * 256 + $4 "x" $7 * 256 + $8 }')
+  [ "$dims" = "${size}x${size}" ] || { echo "$png is $dims" >&2; status=1; }
+done
+entry="$prefix/share/applications/zepu.desktop"
+for line in '[Desktop Entry]' 'Type=Application' 'Name=ZEPU' 'Exec=zepu' 'Icon=zepu' 'Categories=Utility;'; do
+  grep -qxF "$line" "$entry" || { echo "zepu.desktop lacks: $line" >&2; status=1; }
+done
+exit $status
