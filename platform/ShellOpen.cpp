@@ -78,7 +78,8 @@ void ShellOpen(const std::string &target)
         return;
     if (intermediate == 0) {
         // The grandchild belongs to init once this process ends, so nobody has to reap it.
-        if (fork() == 0)
+        // _Fork, unlike fork, may be called in the child of a process with threads.
+        if (_Fork() == 0)
             execOpener(program, target);
         _exit(0);
     }
