@@ -3,8 +3,6 @@
 #include "PumpPacer.h"
 
 namespace {
-constexpr long double highFrequency = 1010;
-constexpr long double lowFrequency = 1;
 constexpr auto normalInterval = std::chrono::milliseconds(100);
 constexpr auto lowInterval = std::chrono::milliseconds(1);
 } // namespace
@@ -24,11 +22,6 @@ bool PumpPacer::pump()
     run_.processMessages();
     lastPump_ = Clock::now();
     return run_.breakRequested();
-}
-
-bool PumpPacer::atFill()
-{
-    return level() == Level::low ? pump() : run_.breakRequested();
 }
 
 bool PumpPacer::atProgressStep()

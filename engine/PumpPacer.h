@@ -13,7 +13,8 @@ public:
 
     // Each returns true when a stop has been asked for, after pumping if the level says so.
     // A fill is about to be evaluated.
-    bool atFill();
+    bool atFill() { return pumpsAtFills() ? pump() : run_.breakRequested(); }
+    bool pumpsAtFills() const { return run_.frequency() == lowFrequency; }
     // The progress display has just moved on.
     bool atProgressStep();
     // Called every few thousand nodes of the walk or steps of a long computation.
@@ -21,6 +22,8 @@ public:
 
 private:
     using Clock = std::chrono::steady_clock;
+    static constexpr long double highFrequency = 1010;
+    static constexpr long double lowFrequency = 1;
     enum class Level { high, normal, low };
 
     Level level() const;

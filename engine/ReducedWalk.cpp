@@ -9,14 +9,15 @@
 //   increasing prefix P is a fill of its own only in its first ordering (P followed by the
 //   rest in increasing order), when the smallest file not in P does not fit, or P holds
 //   every file; that ordering comes before every other one below P.
-// - Below P, whose last index is l, no fill exceeds sum(P) plus the sizes after l, nor what
-//   the subset sums of those files allow; such blocks are passed when that is no better than
-//   the best.
+// - Below P, whose last index is l, no fill exceeds sum(P) plus the sizes after l that fit
+//   in the room left, nor what the subset sums of those files allow; such blocks are passed
+//   when that is no better than the best.
 // - Once the best equals the largest subset sum within the limit, the rest is passed.
 // The position in the walk is the sum of the passed blocks in the factorial number system,
 // so the progress display shows the share of the walk that lies behind.
 #include "ReducedWalk.h"
 
+#include "FittingSizes.h"
 #include "LargestSubsetSum.h"
 #include "LiteralWalk.h"
 #include "PumpPacer.h"
@@ -31,6 +32,11 @@
 #include <vector>
 
 namespace {
+
+std::vector<std::int64_t> catalogueSizes(const FileCatalogue &catalogue)
+{
+    return {catalogue.filesizes.begin(), catalogue.filesizes.begin() + catalogue.filecount};
+}
 
 class ReducedWalk {
 public:
@@ -57,6 +63,8 @@ private:
     std::vector<Sum> sizes_;
     std::vector<Sum> sizesFrom_;    // sum of sizes_[i ..]
     std::vector<Sum> smallestFrom_; // smallest of sizes_[i ..]
+    std::vector<Sum> largestFrom_;  // largest of sizes_[i ..]
+    FittingSizes fitting_;
     Sum limit_;                     // a fill fits when its sum is at most this
     Sum unbeatable_;                // no fill can exceed this; the walk ends on reaching it
 
@@ -79,19 +87,19 @@ private:
 };
 
 ReducedWalk::ReducedWalk(SearchRun &run, const ExactSums &sums, const ReducedWalkTuning &tuning)
-    : run_(run), sums_(sums), tuning_(tuning), fast_(run.fastmode()), filecount_(run.catalogue().filecount),
-      limit_(sums.fitLimit), position_(filecount_, run.stepLimit()),
-      nextStepAt_(position_.positionOfStep(1)), pacer_(run), untilPoll_(tuning.nodesBetweenPolls),
+    : run_(run), sums_(sums), tuning_(tuning), fast_(run.fastmode()),
+      filecount_(run.catalogue().filecount), sizes_(catalogueSizes(run.catalogue())), fitting_(sizes_),
+      limit_(sums.fitLimit), position_(filecount_, run.stepLimit()), nextStepAt_(position_.positionOfStep(1)), pacer_(run), untilPoll_(tuning.nodesBetweenPolls),
       tailFirst_(filecount_ + 1)
 {
-    const FileCatalogue &catalogue = run.catalogue();
-    sizes_.assign(catalogue.filesizes.begin(), catalogue.filesizes.begin() + filecount_);
     sizesFrom_.assign(std::size_t(filecount_) + 1, 0);
     smallestFrom_.assign(std::size_t(filecount_) + 1, std::numeric_limits<Sum>::max());
+    largestFrom_.assign(std::size_t(filecount_) + 1, 0);
     for (int index = filecount_ - 1; index >= 0; --index) {
         const auto i = std::size_t(index);
         sizesFrom_[i] = sizesFrom_[i + 1] + sizes_[i];
         smallestFrom_[i] = std::min(smallestFrom_[i + 1], sizes_[i]);
+        largestFrom_[i] = std::max(largestFrom_[i + 1], sizes_[i]);
     }
     // Every fill is a multiple of the sizes' common divisor.
     const Sum divisor = sizesDivisor(sizes_);
@@ -123,10 +131,16 @@ bool ReducedWalk::visit(int depth, Sum sum, int last, int firstUnused, Count sta
 {
     if (--untilPoll_ == 0 && !poll(start))
         return false;
-    if (firstUnused == filecount_ || !sums_.fits(sum + sizes_[std::size_t(firstUnused)])) {
-        if (!evaluate(depth, sum, start))
-            return false;
-    }
+    const bool isFill = firstUnused == filecount_ || !sums_.fits(sum + sizes_[std::size_t(firstUnused)]);
+    // A fill no better than the best changes nothing, unless "low" pumps at every fill; the
+    // progress display catches up at the next poll or new best.
+    if (isFill && (sum > bestsize_ || pacer_.pumpsAtFills()) && !evaluate(depth, sum, start))
+        return false;
+    // Files larger than the room left never join a fill below this prefix.
+    const int rest = last + 1;
+    if (rest < filecount_ && largestFrom_[std::size_t(rest)] > limit_ - sum &&
+        sum + fitting_.totalAtMost(rest, limit_ - sum) <= bestsize_)
+        return true;
     const Count block = position_.blockSize(depth);
     for (int next = last + 1; next < filecount_; ++next) {
         const auto i = std::size_t(next);

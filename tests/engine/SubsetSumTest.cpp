@@ -1,5 +1,6 @@
-// Listed subset sums of suffixes and the largest subset sum within a limit, against
-// enumerating every subset.
+// Bounds from suffixes of the sizes: the total of those that fit, the listed subset sums, and
+// the largest subset sum within a limit, against counting and enumerating directly.
+#include "FittingSizes.h"
 #include "LargestSubsetSum.h"
 #include "SuffixSubsetSums.h"
 
@@ -37,6 +38,21 @@ std::vector<std::int64_t> randomSizes(std::mt19937_64 &random, int count, std::i
     for (auto &size : sizes)
         size = std::uniform_int_distribution<std::int64_t>(1, largest)(random);
     return sizes;
+}
+
+TEST(FittingSizes, AddsTheSizesFromAnIndexOnThatFitEachAlone)
+{
+    std::mt19937_64 random(2);
+    const auto sizes = randomSizes(random, 40, 100);
+    const FittingSizes fitting(sizes);
+    for (int index = 0; index <= 40; ++index)
+        for (const std::int64_t capacity : {std::int64_t(-1), std::int64_t(0), std::int64_t(1), std::int64_t(37),
+                                            std::int64_t(99), std::int64_t(100), std::int64_t(1000)}) {
+            std::int64_t expected = 0;
+            for (std::size_t at = std::size_t(index); at < sizes.size(); ++at)
+                expected += sizes[at] <= capacity ? sizes[at] : 0;
+            EXPECT_EQ(fitting.totalAtMost(index, capacity), expected) << index << " " << capacity;
+        }
 }
 
 TEST(SuffixSubsetSums, ListsEverySuffixOfTheTail)

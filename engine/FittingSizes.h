@@ -1,0 +1,23 @@
+// For every suffix of the catalogue, its sizes in ascending order with running totals: how
+// much the files from some index on can add at most when only those that fit count.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+class FittingSizes {
+public:
+    explicit FittingSizes(std::span<const std::int64_t> sizes);
+
+    // The total of the sizes from `index` on that are each at most `capacity`: no subset of
+    // those files that fits in `capacity` adds more.
+    std::int64_t totalAtMost(int index, std::int64_t capacity) const;
+
+private:
+    int count_;
+    // Suffix i occupies [offset(i), offset(i) + count_ - i) of both arrays.
+    std::vector<std::int64_t> ascending_;
+    std::vector<std::int64_t> runningTotals_; // totals of ascending_ up to and including each
+    std::size_t offset(int index) const;
+};
