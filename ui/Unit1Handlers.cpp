@@ -5,10 +5,7 @@
 #include "BrowseDirectoryDialog.h"
 #include "ShellOpen.h"
 #include "SystemColours.h"
-#if __has_include("Unit2.h")
 #include "Unit2.h"
-#define ZEPU_HAS_ABOUT_BOX 1
-#endif
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -67,9 +64,7 @@ void TForm1::ListView1KeyPress(QObject *Sender, QChar &Key)
 
 void TForm1::Button2Click(QObject *)
 {
-#ifdef ZEPU_HAS_ABOUT_BOX // until the About box lands
     Form2->exec();
-#endif
 }
 
 void TForm1::FormCloseQuery(QObject *, bool &)

@@ -1,0 +1,324 @@
+// The main window's other handlers: the folder field and its browse button, fast mode,
+// opening a listed file, closing the window and the About box, also during a search.
+#include "WindowFixture.h"
+
+#include "BrowseDirectoryDialog.h"
+#include "Gauge.h"
+#include "ShellOpen.h"
+#include "SystemColours.h"
+#include "Unit2.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStatusBar>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <deque>
+
+namespace {
+// What the window system delivers for a double-click: press, release, double-click, release.
+void doubleClick(QWidget *widget, QPoint at)
+{
+    QTest::mouseClick(widget, Qt::LeftButton, {}, at);
+    QTest::mouseDClick(widget, Qt::LeftButton, {}, at);
+    QTest::mouseRelease(widget, Qt::LeftButton, {}, at);
+}
+} // namespace
+
+class WindowHandlersTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void enteringTheFolderFieldTakesTheResultDown();
+    void leavingTheFolderFieldEndsItWithTheSeparator_data();
+    void leavingTheFolderFieldEndsItWithTheSeparator();
+    void switchingWindowsNeitherEntersNorLeavesTheField();
+    void browseDialogFillsTheFolderField();
+    void fastModeSwitchesPrecisionAndItsLabel();
+    void doubleClickOpensTheFirstSelectedRow();
+    void enterInTheListOpensAndStartsNoRun();
+    void nothingOpensWithoutASelection();
+    void closingWhileIdleClosesAtOnce();
+    void closingDuringASearchStopsIt();
+    void aboutBoxPausesTheSearchUntilItCloses();
+
+private:
+    // Lists the files of `folder` (all fit under 650 MB).
+    void listAll(const TempFolder &folder);
+    QRect rowRect(int index) const;
+
+    std::unique_ptr<TForm1> form;
+    std::unique_ptr<MessageRecorder> messages;
+    std::vector<std::string> opened;
+};
+
+void WindowHandlersTest::init()
+{
+    form = showMainWindow();
+    messages = std::make_unique<MessageRecorder>();
+    opened.clear();
+    platform::setShellOpener([this](const std::string &target) { opened.push_back(target); });
+}
+
+void WindowHandlersTest::cleanup()
+{
+    platform::setShellOpener({});
+    platform::BrowseDirectoryDialog::setNextAnswers({});
+    messages.reset();
+    form.reset();
+}
+
+void WindowHandlersTest::listAll(const TempFolder &folder)
+{
+    runOn(*form, folder.qpath());
+    QCOMPARE(form->Height(), 606);
+}
+
+QRect WindowHandlersTest::rowRect(int index) const
+{
+    return form->ListView1->visualItemRect(form->ListView1->topLevelItem(index));
+}
+
+void WindowHandlersTest::enteringTheFolderFieldTakesTheResultDown()
+{
+    TempFolder folder;
+    folder.addFile("a", 10);
+    listAll(folder);
+    form->breakflag = true;
+    QTest::mouseClick(form->directory, Qt::LeftButton);
+    QCOMPARE(form->Height(), 278);
+    QVERIFY(form->ListView1->isHidden());
+    QCOMPARE(form->ListView1->topLevelItemCount(), 0);
+    QVERIFY(form->Gauge1->isHidden());
+    QCOMPARE(form->StatusBar1->currentMessage(), QString("Waiting in user input..."));
+    QVERIFY(!form->breakflag);
+}
+
+void WindowHandlersTest::leavingTheFolderFieldEndsItWithTheSeparator_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("left");
+    QTest::newRow("folder") << "/tmp" << "/tmp/";
+    QTest::newRow("already ended") << "/tmp/" << "/tmp/";
+    QTest::newRow("root") << "/" << "/";
+    QTest::newRow("blanks kept") << " /a b " << " /a b /";
+    QTest::newRow("empty becomes the root") << "" << "/";
+}
+
+void WindowHandlersTest::leavingTheFolderFieldEndsItWithTheSeparator()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, left);
+    form->directory->setFocus();
+    QTest::keyClick(form->directory, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(form->directory, Qt::Key_Delete);
+    QTest::keyClicks(form->directory, typed);
+    QTest::keyClick(form->directory, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), form->size);
+    QCOMPARE(form->directory->text(), left);
+}
+
+// Going to another window and back moves the keyboard focus but not the window's own
+// active control: the field is neither left nor entered again.
+void WindowHandlersTest::switchingWindowsNeitherEntersNorLeavesTheField()
+{
+    TempFolder folder;
+    folder.addFile("a", 10);
+    form->directory->setFocus();
+    form->directory->setText(folder.qpath().chopped(1));
+    QTest::keyClick(form->directory, Qt::Key_Return); // the run leaves its list on view
+    QCOMPARE(form->Height(), 606);
+    QCOMPARE(QApplication::focusWidget(), form->directory);
+    form->directory->setText("/tmp");
+
+    QWidget other;
+    other.resize(100, 100);
+    other.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&other));
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    QCOMPARE(QApplication::focusWidget(), form->directory);
+    QCOMPARE(form->directory->text(), QString("/tmp"));
+    QCOMPARE(form->Height(), 606);
+}
+
+void WindowHandlersTest::browseDialogFillsTheFolderField()
+{
+    std::deque<std::optional<QString>> answers{QString("/tmp/zepu music"), std::nullopt, std::nullopt, QString("/")};
+    QStringList preselections;
+    platform::BrowseDirectoryDialog::setNextAnswers([&](const QString &preselected) {
+        preselections << preselected;
+        const std::optional<QString> answer = answers.front();
+        answers.pop_front();
+        return answer;
+    });
+    form->directory->setText("/srv/");
+
+    QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
+    QCOMPARE(form->directory->text(), QString("/tmp/zepu music/"));
+    QCOMPARE(QApplication::focusWidget(), form->BitBtn1);
+    QTest::mouseClick(form->BitBtn1, Qt::LeftButton); // cancelled
+    QCOMPARE(form->directory->text(), QString("/tmp/zepu music/"));
+    QTest::mouseClick(form->BitBtn1, Qt::LeftButton); // cancelled again
+    QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
+    QCOMPARE(form->directory->text(), QString("//"));
+    // Each browse opens on the last confirmed folder; a cancel forgets it.
+    QCOMPARE(preselections, (QStringList{"", "/tmp/zepu music", "", ""}));
+}
+
+void WindowHandlersTest::fastModeSwitchesPrecisionAndItsLabel()
+{
+    auto labelColour = [this] { return form->Label12->palette().color(QPalette::WindowText); };
+    QTest::mouseClick(form->fastmode, Qt::LeftButton);
+    QVERIFY(form->fastmode->isChecked());
+    QVERIFY(form->precision->isEnabled());
+    QCOMPARE(labelColour(), platform::clWindowText());
+    QTest::keyClick(form->fastmode, Qt::Key_Space);
+    QVERIFY(!form->fastmode->isChecked());
+    QVERIFY(!form->precision->isEnabled());
+    QCOMPARE(labelColour(), platform::clGrayText());
+    QVERIFY(platform::clWindowText() != platform::clGrayText());
+}
+
+void WindowHandlersTest::doubleClickOpensTheFirstSelectedRow()
+{
+    TempFolder folder;
+    const std::string raw = "\xff\xfe raw";
+    folder.addFile(raw, 30);
+    folder.addFile("b.txt", 20);
+    folder.addFile("c.txt", 10);
+    listAll(folder);
+    const std::vector<std::string> order = folder.listingOrder();
+    QTreeWidget *list = form->ListView1;
+
+    for (int i = 0; i < 3; ++i) {
+        doubleClick(list->viewport(), rowRect(i).center());
+        QCOMPARE(opened.size(), std::size_t(i + 1));
+        QCOMPARE(opened.back(), folder.path() + order[std::size_t(i)]);
+    }
+    // Rows 2 and 0 selected, 2 first: the first in list order is opened.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rowRect(2).center());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, rowRect(0).center());
+    QCOMPARE(list->selectedItems().size(), 2);
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Return);
+    QCOMPARE(opened.back(), folder.path() + order[0]);
+}
+
+void WindowHandlersTest::enterInTheListOpensAndStartsNoRun()
+{
+    TempFolder folder;
+    folder.addFile("only", 5);
+    listAll(folder);
+    QSignalSpy goClicks(form->Button1, &QPushButton::clicked);
+    const QString status = form->StatusBar1->currentMessage();
+    QTest::mouseClick(form->ListView1->viewport(), Qt::LeftButton, {}, rowRect(0).center());
+    QCOMPARE(QApplication::focusWidget(), form->ListView1);
+    QTest::keyClick(form->ListView1, Qt::Key_Return);
+    QCOMPARE(opened, std::vector<std::string>{folder.path() + "only"});
+    QCOMPARE(goClicks.count(), 0);
+    QCOMPARE(form->StatusBar1->currentMessage(), status);
+    QTest::keyClick(form->ListView1, Qt::Key_A); // other keys open nothing
+    QCOMPARE(opened.size(), std::size_t(1));
+}
+
+void WindowHandlersTest::nothingOpensWithoutASelection()
+{
+    TempFolder folder;
+    folder.addFile("a", 5);
+    folder.addFile("b", 6);
+    listAll(folder);
+    QTreeWidget *list = form->ListView1;
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rowRect(0).center());
+    // Empty space below the rows: the press there clears the selection.
+    const QPoint below(10, list->viewport()->height() - 5);
+    doubleClick(list->viewport(), below);
+    QVERIFY(list->selectedItems().isEmpty());
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Return);
+    QVERIFY(opened.empty());
+}
+
+void WindowHandlersTest::closingWhileIdleClosesAtOnce()
+{
+    form->close();
+    QVERIFY(!form->isVisible());
+    QVERIFY(form->breakflag);
+}
+
+void WindowHandlersTest::closingDuringASearchStopsIt()
+{
+    TempFolder folder;
+    for (int i = 0; i < 12; ++i)
+        folder.addFile("f" + std::to_string(i), 100 + i);
+    pasteInto(form->size, "0.001"); // 1048.576 bytes
+    form->searchWalk = SearchWalk::literal;
+    bool closed = false;
+    auto pumps = atEveryPump([&] {
+        if (!closed && form->Button1->text() == "Stop" && form->windowTitle().contains("% - ")) {
+            closed = true;
+            form->close();
+        }
+    });
+    runOn(*form, folder.qpath());
+    pumps.reset();
+    QVERIFY(closed);
+    QVERIFY(!form->isVisible());
+    QCOMPARE(form->Button1->text(), QString("Go"));
+    QVERIFY(form->StatusBar1->currentMessage().startsWith("Finished. Result: "));
+}
+
+void WindowHandlersTest::aboutBoxPausesTheSearchUntilItCloses()
+{
+    TForm2 about;
+    Form2 = &about;
+    TempFolder folder;
+    for (int i = 0; i < 12; ++i)
+        folder.addFile("f" + std::to_string(i), 100 + i);
+    pasteInto(form->size, "0.001");
+    form->searchWalk = SearchWalk::literal;
+
+    enum class Phase { waiting, aboutOpen, aboutClosed, stopped } phase = Phase::waiting;
+    QString titleAtOpen;
+    QString titleWhileOpen;
+    QString titleAtClose;
+    auto pumps = atEveryPump([&] {
+        if (phase == Phase::waiting && form->Button1->text() == "Stop" && form->windowTitle().contains("% - ")) {
+            phase = Phase::aboutOpen;
+            QTimer::singleShot(0, [&] {
+                QTRY_VERIFY(about.isVisible());
+                titleAtOpen = form->windowTitle();
+                QTest::qWait(150); // the box's own loop runs; the search must not
+                titleWhileOpen = form->windowTitle();
+                titleAtClose = titleWhileOpen;
+                QTest::mouseClick(about.button1, Qt::LeftButton);
+                phase = Phase::aboutClosed;
+            });
+            QTest::mouseClick(form->Button2, Qt::LeftButton); // returns once the box has closed
+        } else if (phase == Phase::aboutClosed && form->windowTitle() != titleAtClose) {
+            phase = Phase::stopped;
+            QTest::mouseClick(form->Button1, Qt::LeftButton);
+        }
+    });
+    runOn(*form, folder.qpath());
+    pumps.reset();
+    Form2 = nullptr;
+
+    QCOMPARE(phase, Phase::stopped);
+    QVERIFY(!titleAtOpen.isEmpty());
+    QCOMPARE(titleWhileOpen, titleAtOpen);
+    QVERIFY(!about.isVisible());
+    QCOMPARE(form->Button1->text(), QString("Go"));
+}
+
+QTEST_MAIN(WindowHandlersTest)
+#include "WindowHandlersTest.moc"
