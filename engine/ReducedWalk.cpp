@@ -20,6 +20,7 @@
 #include "FittingSizes.h"
 #include "LargestSubsetSum.h"
 #include "LiteralWalk.h"
+#include "ReachableSums.h"
 #include "PumpPacer.h"
 #include "SearchSums.h"
 #include "SuffixSubsetSums.h"
@@ -53,7 +54,6 @@ private:
     bool followProgress(Count passed);
     bool showStepsUpTo(Count passed);
     bool prepareBounds();
-    std::optional<Sum> largestFillWithinLimit(const KeepGoing &keepGoing) const;
 
     SearchRun &run_;
     const ExactSums sums_;
@@ -84,6 +84,7 @@ private:
     bool boundsPrepared_ = false;
     std::optional<SuffixSubsetSums> tail_;
     int tailFirst_; // suffixes from here on are listed in tail_
+    std::optional<ReachableSums> reachable_;
 };
 
 ReducedWalk::ReducedWalk(SearchRun &run, const ExactSums &sums, const ReducedWalkTuning &tuning)
@@ -149,8 +150,12 @@ bool ReducedWalk::visit(int depth, Sum sum, int last, int firstUnused, Count sta
         const Sum child = sum + sizes_[i];
         if (child > limit_)
             continue;
-        if (next + 1 >= tailFirst_ && child + tail_->largestAtMost(next + 1, limit_ - child) <= bestsize_)
+        if (next + 1 >= tailFirst_) {
+            if (child + tail_->largestAtMost(next + 1, limit_ - child) <= bestsize_)
+                continue;
+        } else if (reachable_ && !reachable_->anyBetween(next + 1, bestsize_ - child, limit_ - child)) {
             continue;
+        }
         prefix_[std::size_t(depth)] = static_cast<std::uint8_t>(next);
         const Count childStart = start + static_cast<Count>(next - depth) * block;
         if (!visit(depth + 1, child, next, firstUnused == next ? next + 1 : firstUnused, childStart))
@@ -230,22 +235,32 @@ bool ReducedWalk::prepareBounds()
     tailFirst_ = tail_->first();
     if (limit_ < 0)
         return true;
-    const std::optional<Sum> largest = largestFillWithinLimit(keepGoing);
+    if (tailFirst_ == 0) {
+        unbeatable_ = tail_->largestAtMost(0, limit_);
+        return true;
+    }
+    if (tailFirst_ <= tuning_.widestEnumeratedHead) {
+        const auto largest = largestSubsetSumByHalves(sizes_, *tail_, limit_, keepGoing);
+        if (largest)
+            unbeatable_ = *largest;
+        return largest.has_value();
+    }
+    // Too many files for the halves: the sums every suffix reaches bound every block exactly,
+    // where the limit is small enough; else at least the largest fill, by a plain bitset.
+    const std::uint64_t words = static_cast<std::uint64_t>(limit_ / sizesDivisor(sizes_)) / 64 + 1;
+    if (words > tuning_.largestBitsetWork / static_cast<std::uint64_t>(filecount_))
+        return true;
+    reachable_ = ReachableSums::build(sizes_, limit_, tuning_.largestReachableBytes, keepGoing);
+    if (reachable_) {
+        unbeatable_ = reachable_->largest();
+        return true;
+    }
+    if (run_.breakRequested())
+        return false;
+    const auto largest = largestSubsetSumByBitset(sizes_, limit_, tuning_.largestBitsetBytes, keepGoing);
     if (largest)
         unbeatable_ = *largest;
     return largest || !run_.breakRequested();
-}
-
-std::optional<ReducedWalk::Sum> ReducedWalk::largestFillWithinLimit(const KeepGoing &keepGoing) const
-{
-    if (tailFirst_ == 0)
-        return tail_->largestAtMost(0, limit_);
-    if (tailFirst_ <= tuning_.widestEnumeratedHead)
-        return largestSubsetSumByHalves(sizes_, *tail_, limit_, keepGoing);
-    const std::uint64_t words = static_cast<std::uint64_t>(limit_ / sizesDivisor(sizes_)) / 64 + 1;
-    if (words > tuning_.largestBitsetWork / static_cast<std::uint64_t>(filecount_))
-        return std::nullopt;
-    return largestSubsetSumByBitset(sizes_, limit_, tuning_.largestBitsetBytes, keepGoing);
 }
 
 } // namespace

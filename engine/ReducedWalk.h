@@ -19,7 +19,9 @@ struct ReducedWalkTuning {
     int widestListedTail = 22;
     // The head that meet in the middle enumerates against the listed tail.
     int widestEnumeratedHead = 22;
-    // Limits of the bitset of reachable sums: its size, and its work in 64-bit words.
+    // Limits of the sums that every suffix reaches (one byte per sum) and of the plain bitset
+    // of reachable sums: their size, and their work in 64-bit words.
+    std::size_t largestReachableBytes = std::size_t(1) << 30;
     std::size_t largestBitsetBytes = std::size_t(1) << 30;
     std::uint64_t largestBitsetWork = std::uint64_t(1) << 31;
 };

@@ -200,12 +200,16 @@ std::vector<Variant> variants()
     eager.largestBitsetWork = 1 << 16;
     ReducedWalkTuning halves = eager; // the largest fill by meet in the middle
     halves.widestListedTail = 3;
-    ReducedWalkTuning bitset = eager; // by the bitset when small enough, else not at all
-    bitset.widestListedTail = 2;
-    bitset.widestEnumeratedHead = 0;
+    ReducedWalkTuning reachable = eager; // the sums each suffix reaches, when small enough
+    reachable.widestListedTail = 2;
+    reachable.widestEnumeratedHead = 0;
+    reachable.largestReachableBytes = 1 << 20;
+    ReducedWalkTuning bitset = reachable; // else only the largest fill by the bitset
+    bitset.largestReachableBytes = 0;
     return {{"default", {}},
             {"all sums listed", eager},
             {"meet in the middle", halves},
+            {"reachable sums", reachable},
             {"bitset", bitset}};
 }
 

@@ -143,28 +143,31 @@ std::vector<std::uint8_t> finalFiles(const RecordingObserver &shown)
 }
 
 // Beyond the literal walk's reach, the outcome is the smallest best subset; the tunings send
-// the walk through the listed tail, meet in the middle and the bitset after some nodes.
+// the walk through the listed tail, meet in the middle, the sums every suffix reaches and the
+// bitset after some nodes.
 TEST(ReducedWalk, EndsOnTheSmallestBestSubsetOfHardCatalogues)
 {
     std::mt19937_64 random(29);
     ReducedWalkTuning halves;
     halves.nodesBeforeBounds = 4096;
     halves.widestListedTail = 10;
-    ReducedWalkTuning bitset = halves;
-    bitset.widestEnumeratedHead = 0;
+    ReducedWalkTuning reachable = halves;
+    reachable.widestEnumeratedHead = 0;
+    ReducedWalkTuning bitset = reachable;
+    bitset.largestReachableBytes = 0;
     for (int trial = 0; trial < 12; ++trial) {
         const int count = 14 + trial % 5;
         std::vector<std::int64_t> sizes(std::size_t(count), 0);
         std::int64_t total = 0;
         for (auto &size : sizes) {
             // Large odd units plus noise, or even sizes under an odd limit: few exact fits.
-            size = trial % 2 ? 1000003 * std::int64_t(random() % 20 + 1) + std::int64_t(random() % 50)
-                             : 2 * std::int64_t(random() % 5000000 + 1);
+            size = trial % 2 ? 1009 * std::int64_t(random() % 20 + 1) + std::int64_t(random() % 50)
+                             : 2 * std::int64_t(random() % 50000 + 1);
             total += size;
         }
         const std::int64_t limit = total / 2 | 1;
         const std::vector<std::uint8_t> expected = bestSubset(sizes, limit);
-        for (const ReducedWalkTuning &tuning : {ReducedWalkTuning{}, halves, bitset})
+        for (const ReducedWalkTuning &tuning : {ReducedWalkTuning{}, halves, reachable, bitset})
             EXPECT_EQ(finalFiles(runReduced({sizes, static_cast<long double>(limit)}, tuning)), expected)
                 << "trial " << trial;
     }

@@ -2,6 +2,7 @@
 // the largest subset sum within a limit, against counting and enumerating directly.
 #include "FittingSizes.h"
 #include "LargestSubsetSum.h"
+#include "ReachableSums.h"
 #include "SuffixSubsetSums.h"
 
 #include <gtest/gtest.h>
@@ -100,6 +101,44 @@ TEST(LargestSubsetSum, HalvesAndBitsetAgreeWithEverySubset)
             EXPECT_EQ(largestSubsetSumByBitset(sizes, limit, std::size_t(1) << 20, always), expected);
         }
     }
+}
+
+TEST(ReachableSums, KnowsWhatEverySuffixCanAddBetweenTwoBounds)
+{
+    std::mt19937_64 random(8);
+    for (int trial = 0; trial < 30; ++trial) {
+        const int count = 1 + trial % 9;
+        auto sizes = randomSizes(random, count, trial % 3 == 0 ? 12 : 3000);
+        if (trial % 4 == 1)
+            for (auto &size : sizes)
+                size *= 10;
+        const auto all = allSubsetSums(sizes);
+        const std::int64_t limit = trial % 5 == 0 ? all.back() + 7 : all.back() * 2 / 3;
+        const auto reachable = ReachableSums::build(sizes, limit, 1 << 20, always);
+        ASSERT_TRUE(reachable);
+        EXPECT_EQ(reachable->largest(), largestAtMost(all, limit));
+        for (int index = 0; index <= count; ++index) {
+            const auto sums = allSubsetSums(std::span(sizes).subspan(std::size_t(index)));
+            for (int probe = 0; probe < 40; ++probe) {
+                const std::int64_t ceiling = std::uniform_int_distribution<std::int64_t>(-1, limit)(random);
+                const std::int64_t floor =
+                    ceiling - std::uniform_int_distribution<std::int64_t>(0, probe % 2 ? 20 : limit)(random);
+                const bool expected = std::any_of(sums.begin(), sums.end(), [&](std::int64_t sum) {
+                    return sum > floor && sum <= ceiling;
+                });
+                EXPECT_EQ(reachable->anyBetween(index, floor, ceiling), expected)
+                    << "trial " << trial << " index " << index << " (" << floor << ", " << ceiling << "]";
+            }
+        }
+    }
+    // A long stretch without sums is passed block by block.
+    const std::vector<std::int64_t> far{1, 3000000};
+    const auto reachable = ReachableSums::build(far, 3000001, 1 << 23, always);
+    ASSERT_TRUE(reachable);
+    EXPECT_TRUE(reachable->anyBetween(0, 1, 3000001));
+    EXPECT_FALSE(reachable->anyBetween(1, 1, 2999999));
+    EXPECT_TRUE(reachable->anyBetween(0, 0, 2999999));
+    EXPECT_FALSE(ReachableSums::build(far, 3000001, 1 << 20, always)); // 3 MB would not fit
 }
 
 TEST(LargestSubsetSum, BitsetRefusesMoreRoomThanAllowedAndDividesFirst)
