@@ -48,6 +48,7 @@ private slots:
     void closingWhileIdleClosesAtOnce();
     void closingDuringASearchStopsIt();
     void aboutBoxPausesTheSearchUntilItCloses();
+    void closingDuringASearchEndsTheProgramOnceTheSearchReturns(); // runs the main loop: keep last
 
 private:
     // Lists the files of `folder` (all fit under 650 MB).
@@ -275,6 +276,7 @@ void WindowHandlersTest::closingDuringASearchStopsIt()
     QVERIFY(!form->isVisible());
     QCOMPARE(form->Button1->text(), QString("Go"));
     QVERIFY(form->StatusBar1->currentMessage().startsWith("Finished. Result: "));
+    QVERIFY(form->windowTitle() != "100% - ZEPU v0.1"); // stopped, not walked to its end
 }
 
 void WindowHandlersTest::aboutBoxPausesTheSearchUntilItCloses()
@@ -318,6 +320,41 @@ void WindowHandlersTest::aboutBoxPausesTheSearchUntilItCloses()
     QCOMPARE(titleWhileOpen, titleAtOpen);
     QVERIFY(!about.isVisible());
     QCOMPARE(form->Button1->text(), QString("Go"));
+}
+
+// As in the program: the main loop runs, the close comes through the search's pump, and the
+// loop ends once the run has returned.
+void WindowHandlersTest::closingDuringASearchEndsTheProgramOnceTheSearchReturns()
+{
+    TempFolder folder;
+    for (int i = 0; i < 12; ++i)
+        folder.addFile("f" + std::to_string(i), 100 + i);
+    pasteInto(form->size, "0.001");
+    form->searchWalk = SearchWalk::literal;
+    bool closed = false;
+    bool runReturned = false;
+    auto pumps = atEveryPump([&] {
+        if (!closed && form->Button1->text() == "Stop" && form->windowTitle().contains("% - ")) {
+            closed = true;
+            form->close();
+        }
+    });
+    QTimer::singleShot(0, [&] {
+        runOn(*form, folder.qpath());
+        runReturned = true;
+    });
+    bool gaveUp = false;
+    QTimer::singleShot(60000, [&gaveUp] {
+        gaveUp = true;
+        QCoreApplication::quit();
+    });
+    QCoreApplication::exec();
+    pumps.reset();
+    QVERIFY(closed);
+    QVERIFY(runReturned);
+    QVERIFY(!gaveUp);
+    QVERIFY(form->StatusBar1->currentMessage().startsWith("Finished. Result: "));
+    QVERIFY(form->windowTitle() != "100% - ZEPU v0.1");
 }
 
 QTEST_MAIN(WindowHandlersTest)
