@@ -4,6 +4,7 @@
 #include "ApplicationTitle.h"
 #include "Conversions.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <stdexcept>
@@ -40,7 +41,8 @@ std::uint64_t stepLimitFor(long double stepsize)
 
 SearchRun::SearchRun(const FileCatalogue &catalogue, const SearchSettings &settings,
                      const SearchControl &control, SearchObserver &observer)
-    : catalogue_(catalogue), settings_(settings), control_(control), observer_(observer),
+    : catalogue_(catalogue), settings_(settings), breakflag_(control.breakflag),
+      frequency_(control.frequency), observer_(observer),
       stepLimit_(stepLimitFor(settings.stepsize))
 {
     if (settings.fastmode)
@@ -53,9 +55,53 @@ void SearchRun::start()
     observer_.searchStarted();
 }
 
+SearchRun::PassOpening SearchRun::openEventfulPass(std::uint64_t quietLeft)
+{
+    if (!settings_.fastmode) {
+        // The quiet passes since the last eventful one were counted without a step or pump.
+        const std::uint64_t counted = quietGranted_ - quietLeft;
+        stepcounter_ += counted;
+        if (pumping_) {
+            pumpPhase_ += counted; // at most up to the modulus
+            if (pumpPhase_ >= pumpModulus_)
+                pumpPhase_ -= pumpModulus_;
+        }
+    }
+    quietGranted_ = 0;
+
+    if (!(frequencyBits(frequency_) == seenFrequency_))
+        followFrequency();
+    if (pumping_ && pumpPhase_ == 0)
+        observer_.processMessages();
+    if (breakflag_)
+        return {true, 0};
+    if (!settings_.fastmode) {
+        ++stepcounter_;
+        if (pumping_ && ++pumpPhase_ == pumpModulus_)
+            pumpPhase_ = 0;
+        if (stepcounter_ >= stepLimit_)
+            progressStep();
+    }
+    quietGranted_ = quietPassesAhead();
+    return {false, quietGranted_};
+}
+
+// Passes from the next one on in which the counter neither meets a pump nor completes a
+// step; in fast mode the counter stays 0, so either every pass pumps or none does.
+std::uint64_t SearchRun::quietPassesAhead() const
+{
+    constexpr std::uint64_t unlimited = std::numeric_limits<std::uint64_t>::max();
+    std::uint64_t quiet = unlimited;
+    if (!settings_.fastmode)
+        quiet = stepcounter_ + 1 < stepLimit_ ? stepLimit_ - 1 - stepcounter_ : 0;
+    if (pumping_)
+        quiet = std::min(quiet, pumpPhase_ == 0 ? 0 : pumpModulus_ - pumpPhase_);
+    return quiet;
+}
+
 void SearchRun::followFrequency()
 {
-    const long double frequency = control_.frequency;
+    const long double frequency = frequency_;
     seenFrequency_ = frequencyBits(frequency);
     pumping_ = false;
     pumpModulus_ = 0;

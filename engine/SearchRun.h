@@ -25,32 +25,29 @@ public:
     // The progress height and one round of messages, before the first pass.
     void start();
 
-    // The opening of every pass: the pump when the rule asks for it, then the stop flag.
-    // True when the walk must end before this pass's ordering.
-    bool pumpThenCheckBreak()
+    // The opening of every pass, before its ordering: the pump when the rule asks for it,
+    // the stop flag, and in normal mode the count with its progress step. True when the walk
+    // must end here. The fast-mode threshold is the walk's own test.
+    //
+    // Most passes neither pump nor step. `quiet`, a local of the walk that starts at 0, holds
+    // how many such passes lie ahead; each costs a decrement and the two reads that see a
+    // handler's changes, and the counting catches up at the next eventful pass.
+    [[gnu::always_inline]] bool openPass(std::uint64_t &quiet)
     {
-        if (!(frequencyBits(control_.frequency) == seenFrequency_))
-            followFrequency();
-        if (pumping_ && pumpPhase_ == 0)
-            observer_.processMessages();
-        return control_.breakflag;
-    }
-
-    // Normal mode: counts this pass's ordering, with a progress step when one is due.
-    void countOrdering()
-    {
-        ++stepcounter_;
-        if (++pumpPhase_ == pumpModulus_)
-            pumpPhase_ = 0;
-        if (stepcounter_ >= stepLimit_)
-            progressStep();
+        if (quiet != 0 && frequencyBits(frequency_) == seenFrequency_) {
+            --quiet;
+            return breakflag_;
+        }
+        const PassOpening opening = openEventfulPass(quiet);
+        quiet = opening.quietAhead;
+        return opening.endWalk;
     }
 
     // For walks that pace their own pumps and pass many orderings at once.
-    long double frequency() const { return control_.frequency; }
-    bool breakRequested() const { return control_.breakflag; }
+    long double frequency() const { return frequency_; }
+    bool breakRequested() const { return breakflag_; }
     void processMessages() { observer_.processMessages(); }
-    // Orderings per progress step as countOrdering counts them: the smallest whole count
+    // Orderings per progress step as openPass counts them: the smallest whole count
     // that reaches stepsize, at least 1.
     std::uint64_t stepLimit() const { return stepLimit_; }
     // `count` progress steps shown as one update with the progress they add up to.
@@ -79,13 +76,20 @@ private:
         return bits;
     }
 
+    struct PassOpening {
+        bool endWalk;
+        std::uint64_t quietAhead;
+    };
+    PassOpening openEventfulPass(std::uint64_t quietLeft);
+    std::uint64_t quietPassesAhead() const;
     void followFrequency();
     void progressStep();
     void showResult(bool finalReport, long double bestsize, const std::vector<std::uint8_t> &bestfiles);
 
     const FileCatalogue &catalogue_;
     const SearchSettings &settings_;
-    const SearchControl &control_;
+    const bool &breakflag_;
+    const long double &frequency_;
     SearchObserver &observer_;
     long double threshold_ = 0;
 
@@ -101,4 +105,5 @@ private:
     bool pumping_ = false;
     std::uint64_t pumpModulus_ = 0; // |Round(frequency)| while pumping
     std::uint64_t pumpPhase_ = 0;   // stepcounter mod pumpModulus_ while pumping
+    std::uint64_t quietGranted_ = 0; // quiet passes the last eventful pass announced
 };

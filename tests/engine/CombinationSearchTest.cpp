@@ -50,6 +50,14 @@ TEST_P(Search, WorkedExampleInFastModeStopsAfterTheFirstFillBeyondTheThreshold)
     EXPECT_EQ(item9.steps, 0);
 }
 
+TEST_P(Search, NegativeLimitInFastModeEndsBeforeTheFirstOrdering)
+{
+    // The threshold is negative and the fill starts at 0: the first pass ends the walk
+    // right after its pump.
+    const RecordingObserver shown = runSearch(GetParam(), {exampleSizes, -600, true, "9"});
+    EXPECT_EQ(shown.events, (Events{"started", "pump"}));
+}
+
 TEST_P(Search, StopsInThePumpAndReportsTheBestSoFar)
 {
     RecordingObserver stopper;
@@ -138,7 +146,6 @@ const EdgeCase edgeCases[] = {
       "final Finished. Result: 30 bytes (7 files). 100.00% of maximum reached | 0 1 2 3 4 6 7",
       "end 100% - ZEPU v0.1"},
      10080, "100.00% - ZEPU v0.1"},
-    {"FastModeNegativeLimitEndsBeforeTheFirstOrdering", {{100, 200}, -5, true, "9"}, {}, 0, ""},
     {"FastModeFillEqualToTheThresholdGoesOn", {{594, 7, 2}, 600, true, "0"},
      {"interim Current Result: 594 bytes (1 files). 99.00% of maximum reached | 0",
       "interim Current Result: 596 bytes (2 files). 99.33% of maximum reached | 0 2",

@@ -18,6 +18,9 @@ public:
     int steps = 0;
     // Runs inside the n-th pump (counted from 1), as a handler would.
     std::function<void(int pump)> duringPump;
+    // Runs while the n-th result (counted from 1) is shown.
+    std::function<void(int result)> duringResult;
+    int resultsShown = 0;
 
     void searchStarted() override { events.push_back("started"); }
     void processMessages() override
@@ -39,6 +42,9 @@ public:
         for (const std::uint8_t index : files)
             line += " " + std::to_string(index);
         events.push_back(line);
+        ++resultsShown;
+        if (duringResult)
+            duringResult(resultsShown);
     }
     void setEndTitle(const std::string &title) override { events.push_back("end " + title); }
 

@@ -4,14 +4,12 @@
 #include "CombinationSearch.h"
 #include "Factorial.h"
 #include "RecordingObserver.h"
+#include "StraightforwardSearch.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
-
-using SearchFunction = void (*)(const FileCatalogue &, const SearchSettings &, const SearchControl &,
-                                SearchObserver &);
 
 inline std::unique_ptr<FileCatalogue> catalogueOf(const std::vector<std::int64_t> &sizes)
 {

@@ -7,3 +7,6 @@
 
 void runStraightforwardSearch(const FileCatalogue &catalogue, const SearchSettings &settings,
                               const SearchControl &control, SearchObserver &observer);
+
+// The engine's search and this transcription share one signature.
+using SearchFunction = decltype(&runCombinationSearch);
