@@ -186,6 +186,7 @@ void TForm1::createInputs()
 
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setSizeGripEnabled(false);
+    StatusBar1->setAutoFillBackground(true); // covers the rows below it, as the height decides
     StatusBar1->setGeometry(0, 440, clientWidth, 19);
     StatusBar1->showMessage(QStringLiteral("Waiting for user input..."));
 

@@ -35,6 +35,7 @@ private slots:
     void tabOrderSkipsWhatCannotTakeFocus();
     void heightsDecideTheVisibleRows_data();
     void heightsDecideTheVisibleRows();
+    void collapsedHeightHidesTheCountsEvenWhenShown();
     void resultListColumnsShareTheWidth();
     void gaugeFillsNavyOnWhiteWithItsValueInverted();
     void enterClicksGoUnlessTheControlTakesEnter_data();
@@ -256,6 +257,18 @@ void MainWindowLayoutTest::heightsDecideTheVisibleRows()
     QCOMPARE(form->width(), 361);
     QCOMPARE(form->StatusBar1->geometry(), QRect(0, statusTop, 361, 19));
     QCOMPARE(form->minimumSize(), form->maximumSize());
+}
+
+void MainWindowLayoutTest::collapsedHeightHidesTheCountsEvenWhenShown()
+{
+    form->StatusBar1->showMessage(QString());
+    form->fastmodeenabled->show(); // below the status bar
+    const QImage image = form->grab().toImage();
+    QCOMPARE(image.height(), 253);
+    // Rows 240 to 252 behind the status bar hold the first count line ("Files found:" at 248).
+    for (int y = 240; y < 253; ++y)
+        for (int x = 0; x < 120; ++x)
+            QVERIFY2(QColor(image.pixel(x, y)).lightness() > 100, qPrintable(QString("%1,%2").arg(x).arg(y)));
 }
 
 void MainWindowLayoutTest::resultListColumnsShareTheWidth()
