@@ -2,6 +2,8 @@
 // their handlers, the close query and dragging the window by its body.
 #include "Unit1.h"
 
+#include "WindowMove.h"
+
 #include <QCloseEvent>
 #include <QFocusEvent>
 #include <QHeaderView>
@@ -11,7 +13,6 @@
 #include <QLineEdit>
 #include <QStatusBar>
 #include <QTreeWidget>
-#include <QWindow>
 
 namespace {
 constexpr int statusBarHeight = 19;
@@ -99,8 +100,7 @@ bool TForm1::isWindowSurface(const QWidget *widget) const
 void TForm1::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton && isWindowSurface(childAt(event->position().toPoint()))) {
-        if (QWindow *handle = windowHandle())
-            handle->startSystemMove();
+        platform::StartWindowMove(this);
         event->accept();
         return;
     }

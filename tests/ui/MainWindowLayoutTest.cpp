@@ -5,6 +5,7 @@
 #include "BrowseDirectoryDialog.h"
 #include "Gauge.h"
 #include "SystemColours.h"
+#include "WindowMove.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -38,6 +39,7 @@ private slots:
     void collapsedHeightHidesTheCountsEvenWhenShown();
     void resultListColumnsShareTheWidth();
     void gaugeFillsNavyOnWhiteWithItsValueInverted();
+    void pressOnTheWindowsSurfaceMovesIt();
     void enterClicksGoUnlessTheControlTakesEnter_data();
     void enterClicksGoUnlessTheControlTakesEnter();
     void enterOnAFocusedPushButtonClicksThatButton();
@@ -314,6 +316,40 @@ void MainWindowLayoutTest::gaugeFillsNavyOnWhiteWithItsValueInverted()
     }
     QVERIFY(darkOnWhite);
     QVERIFY(lightOnNavy);
+}
+
+void MainWindowLayoutTest::pressOnTheWindowsSurfaceMovesIt()
+{
+    int moves = 0;
+    platform::setWindowMover([&moves, this](QWidget *window) {
+        QCOMPARE(window, form.get());
+        ++moves;
+    });
+    form->setHeight(376);
+    form->Gauge1->show();
+    auto pressOn = [&moves](QWidget *widget, QPoint at = QPoint(2, 2)) {
+        const int before = moves;
+        QTest::mousePress(widget, Qt::LeftButton, {}, at);
+        QTest::mouseRelease(widget, Qt::LeftButton, {}, at);
+        return moves - before;
+    };
+    // The window's own surface: background, banner, count labels, separator, gauge.
+    QCOMPARE(pressOn(form.get(), QPoint(180, 28)), 1);
+    QCOMPARE(pressOn(form->Label5), 1);
+    QCOMPARE(pressOn(form->Label2), 1);
+    QCOMPARE(pressOn(form->Label9), 1);
+    QCOMPARE(pressOn(form->Bevel1), 1);
+    QCOMPARE(pressOn(form.get(), form->Gauge1->geometry().center()), 1);
+    QCOMPARE(pressOn(form->elapsedtime), 1);
+    // Controls keep their own behaviour, the group box and its hint labels included.
+    QCOMPARE(pressOn(form->directory), 0);
+    QCOMPARE(pressOn(form->GroupBox1, QPoint(200, 80)), 0);
+    QCOMPARE(pressOn(form->Label16), 0);
+    QCOMPARE(pressOn(form->StatusBar1), 0);
+    QTest::mouseClick(form->subdirectories, Qt::LeftButton);
+    QVERIFY(form->subdirectories->isChecked());
+    QCOMPARE(moves, 7);
+    platform::setWindowMover({});
 }
 
 void MainWindowLayoutTest::enterClicksGoUnlessTheControlTakesEnter_data()
