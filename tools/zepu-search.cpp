@@ -20,7 +20,7 @@
 namespace {
 
 constexpr const char *usage =
-    "usage: zepu-search [--walk literal] [--fast ITEM] [--max SIZE]\n"
+    "usage: zepu-search [--walk reduced|literal] [--fast ITEM] [--max SIZE]\n"
     "                   [--folder DIR [--subdirectories]] [SIZE ...]\n"
     "\n"
     "Runs the combination search over a catalogue and prints, one per line, each interim\n"
@@ -34,12 +34,14 @@ constexpr const char *usage =
     "                    'catalogue: N files, T bytes'); --subdirectories scans below it too\n"
     "  --max SIZE        the requested size in bytes, in the size syntax (default 681574400)\n"
     "  --fast ITEM       fast mode with the precision item ITEM, \"0\" to \"10\"\n"
-    "  --walk literal    the walk that evaluates every ordering (the default)\n"
+    "  --walk reduced    the walk that passes blocks of orderings which cannot change\n"
+    "                    what is shown, with the same output (the default)\n"
+    "  --walk literal    the walk that evaluates every ordering\n"
     "\n"
     "Unlike the window, which lists every file without searching when all of them together\n"
     "stay below the requested size, the tool searches whenever there is at least one file:\n"
     "it is there to trace the search. The search runs without message pumps (utilization\n"
-    "high); it takes n! orderings for n files in normal mode.\n"
+    "high); the literal walk takes n! orderings for n files in normal mode.\n"
     "\n"
     "Exit status: 0 after a search, 1 when the folder cannot be searched, 2 for bad arguments.\n";
 
@@ -50,6 +52,7 @@ struct Arguments {
     std::optional<std::string> folder;
     bool subdirectories = false;
     std::vector<std::int64_t> sizes;
+    SearchWalk walk = SearchWalk::reduced;
 };
 
 class BadArguments : public std::runtime_error {
@@ -104,7 +107,11 @@ Arguments parse(int argc, char **argv)
             subdirectoriesGiven = true;
         } else if (argument == "--walk") {
             const std::string_view walk = value();
-            if (walk != "literal")
+            if (walk == "reduced")
+                arguments.walk = SearchWalk::reduced;
+            else if (walk == "literal")
+                arguments.walk = SearchWalk::literal;
+            else
                 throw BadArguments("--walk: unknown walk: " + std::string(walk));
         } else if (argument.starts_with("-")) {
             throw BadArguments("unknown option: " + std::string(argument));
@@ -209,7 +216,7 @@ int main(int argc, char **argv)
         settings.fastmode = arguments.fastmode;
         settings.precisionItem = arguments.precisionItem;
         settings.stepsize = stepsizeFor(catalogue->filecount);
-        settings.walk = SearchWalk::literal;
+        settings.walk = arguments.walk;
         const bool breakflag = false;
         const long double frequency = 1010; // high: the tool has no messages to handle
         runCombinationSearch(*catalogue, settings, SearchControl{breakflag, frequency}, observer);
