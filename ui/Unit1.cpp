@@ -8,6 +8,7 @@
 #include "Gauge.h"
 #include "SystemColours.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontMetrics>
@@ -187,6 +188,7 @@ void TForm1::createInputs()
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setSizeGripEnabled(false);
     StatusBar1->setAutoFillBackground(true); // covers the rows below it, as the height decides
+    StatusBar1->setFont(QApplication::font(StatusBar1)); // the system's, not the window's
     StatusBar1->setGeometry(0, 440, clientWidth, 19);
     StatusBar1->showMessage(QStringLiteral("Waiting for user input..."));
 
