@@ -1,14 +1,13 @@
 // zepu-search: runs the combination search without a window and prints what the window
 // would show, for tracing and measuring the search from outside.
-#include "ApplicationTitle.h"
 #include "CombinationSearch.h"
 #include "Conversions.h"
 #include "DirectoryListing.h"
 #include "DirectoryScan.h"
 #include "Factorial.h"
+#include "TraceObserver.h"
 
 #include <charconv>
-#include <cstdio>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -129,35 +128,6 @@ Arguments parse(int argc, char **argv)
     return arguments;
 }
 
-// Prints the results as they come and keeps the title and the gauge.
-class TraceObserver : public SearchObserver {
-public:
-    void searchStarted() override {}
-    void processMessages() override {}
-    void progressStep(const std::string &title, int gauge) override
-    {
-        title_ = title;
-        gauge_ = gauge;
-    }
-    void showResult(const std::string &statusText, const std::vector<std::uint8_t> &files, bool) override
-    {
-        std::string line = "files:";
-        for (const std::uint8_t index : files) {
-            line += ' ';
-            line += std::to_string(index);
-        }
-        std::cout << statusText << '\n' << line << '\n';
-    }
-    void setEndTitle(const std::string &title) override { title_ = title; }
-
-    const std::string &title() const { return title_; }
-    int gauge() const { return gauge_; }
-
-private:
-    std::string title_ = applicationTitle;
-    int gauge_ = 0;
-};
-
 // Fills the catalogue; false, with the message printed, when there is nothing to search.
 bool buildCatalogue(const Arguments &arguments, FileCatalogue &catalogue)
 {
@@ -209,7 +179,7 @@ int main(int argc, char **argv)
     if (!buildCatalogue(arguments, *catalogue))
         return 1;
 
-    TraceObserver observer;
+    TraceObserver observer(std::cout);
     if (catalogue->filecount > 0) {
         SearchSettings settings;
         settings.maxsize = arguments.maxsize;
