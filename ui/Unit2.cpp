@@ -86,6 +86,8 @@ TForm2::TForm2(QWidget *parent)
     button1->setAutoDefault(false);
     button1->setDefault(false);
     connect(button1, &QPushButton::clicked, this, [this] { button1Click(button1); });
+    // The only control that takes the focus has it from the start, before the box is active.
+    button1->setFocus();
 }
 
 QLabel *TForm2::createLabel(const QString &text, int left, int top, const QFont &font, const QColor &colour)

@@ -204,10 +204,11 @@ void AboutBoxTest::onlyTheCloseButtonTakesTheFocus()
              QApplication::palette().color(QPalette::WindowText));
 
     showModally([this] {
-        QCOMPARE(QApplication::focusWidget(), box->button1);
+        // The box's own focus: other programs on the same display may hold the keyboard.
+        QCOMPARE(box->focusWidget(), box->button1);
         QVERIFY(box->isModal());
         QTest::keyClick(box->button1, Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), box->button1);
+        QCOMPARE(box->focusWidget(), box->button1);
     });
 }
 
@@ -228,7 +229,8 @@ void AboutBoxTest::keysOnTheCloseButton()
     QFETCH(bool, closes);
     bool openAfterKey = true;
     const int result = showModally([&] {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+        QCOMPARE(box->focusWidget(), box->button1);
+        QTest::keyClick(box->focusWidget(), Qt::Key(key));
         openAfterKey = box->isVisible();
         if (openAfterKey)
             QTest::mouseClick(box->button1, Qt::LeftButton);
