@@ -174,7 +174,7 @@ QPoint TForm2::centredPosition() const
     // come from the same window manager.
     QSize frame = size();
     for (const QWidget *window : QApplication::topLevelWidgets()) {
-        if (window != this && window->isVisible()) {
+        if (window != this && window->isVisible() && window->windowType() == Qt::Window) {
             frame += window->frameGeometry().size() - window->geometry().size();
             break;
         }
