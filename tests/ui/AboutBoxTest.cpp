@@ -4,12 +4,14 @@
 #include "Unit2.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <functional>
 #include <memory>
@@ -29,6 +31,7 @@ private slots:
     void onlyTheCloseButtonTakesTheFocus();
     void keysOnTheCloseButton_data();
     void keysOnTheCloseButton();
+    void closeBoxInTheTitleBarCloses();
     void laterShowingKeepsTheMovedPlace();
     void linksHandTheirAddressToTheShell();
 
@@ -239,6 +242,19 @@ void AboutBoxTest::keysOnTheCloseButton()
     // Closed either way in the end, by the key or by the click, with the cancel result.
     QCOMPARE(result, int(QDialog::Rejected));
     QVERIFY(!box->isVisible());
+}
+
+void AboutBoxTest::closeBoxInTheTitleBarCloses()
+{
+    bool closedByRequest = false;
+    const int result = showModally([&] {
+        // What the window manager's close box delivers to the window.
+        QCloseEvent request;
+        QApplication::sendEvent(box->windowHandle(), &request);
+        closedByRequest = !box->isVisible();
+    });
+    QVERIFY(closedByRequest);
+    QCOMPARE(result, int(QDialog::Rejected));
 }
 
 void AboutBoxTest::laterShowingKeepsTheMovedPlace()
