@@ -64,7 +64,9 @@ std::optional<std::int64_t> largestSubsetSumByBitset(std::span<const std::int64_
     const std::uint64_t words = top / 64 + 1;
     if (words > maxBytes / sizeof(std::uint64_t))
         return std::nullopt;
-    std::vector<std::uint64_t> reach(static_cast<std::size_t>(words), 0);
+    std::vector<std::uint64_t> reach;
+    if (!resizeZeroed(reach, static_cast<std::size_t>(words), keepGoing))
+        return std::nullopt;
     reach[0] = 1;
     std::uint64_t reachedTop = 0; // no sum above this is reachable yet
     std::size_t untilQuestion = stepsBetweenQuestions;

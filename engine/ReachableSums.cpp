@@ -10,7 +10,7 @@
 
 namespace {
 constexpr unsigned blockBits[3] = {6, 12, 18};
-constexpr std::size_t wordsBetweenQuestions = std::size_t(1) << 16;
+constexpr std::size_t wordsBetweenQuestions = std::size_t(1) << 11;
 } // namespace
 
 std::optional<ReachableSums> ReachableSums::build(std::span<const std::int64_t> sizes, std::int64_t limit,
@@ -24,8 +24,10 @@ std::optional<ReachableSums> ReachableSums::build(std::span<const std::int64_t> 
     const std::uint64_t words = top / 64 + 1;
     if (top >= maxBytes || words > (maxBytes - top) / sizeof(std::uint64_t))
         return std::nullopt;
-    result.lastStart_.assign(static_cast<std::size_t>(top + 1), 0);
-    std::vector<std::uint64_t> reach(static_cast<std::size_t>(words), 0);
+    std::vector<std::uint64_t> reach;
+    if (!resizeZeroed(result.lastStart_, static_cast<std::size_t>(top + 1), keepGoing) ||
+        !resizeZeroed(reach, static_cast<std::size_t>(words), keepGoing))
+        return std::nullopt;
     reach[0] = 1;
     result.lastStart_[0] = static_cast<std::uint8_t>(sizes.size() + 1); // the empty suffix makes 0
     std::uint64_t reachedTop = 0;
@@ -64,8 +66,14 @@ std::optional<ReachableSums> ReachableSums::build(std::span<const std::int64_t> 
         const std::size_t blocks = ((finer->size() - 1) >> step) + 1;
         auto &maxima = result.blockMaxima_[level];
         maxima.assign(blocks, 0);
-        for (std::size_t at = 0; at < finer->size(); ++at)
+        for (std::size_t at = 0; at < finer->size(); ++at) {
             maxima[at >> step] = std::max(maxima[at >> step], (*finer)[at]);
+            if (--untilQuestion == 0) {
+                untilQuestion = wordsBetweenQuestions;
+                if (!keepGoing())
+                    return std::nullopt;
+            }
+        }
         finer = &maxima;
     }
     return result;

@@ -34,6 +34,10 @@
 
 namespace {
 
+// What the bounds cost in children looked at, for the pace of the polls.
+constexpr int listedBoundWork = 8;
+constexpr int reachableBoundWork = 64;
+
 std::vector<std::int64_t> catalogueSizes(const FileCatalogue &catalogue)
 {
     return {catalogue.filesizes.begin(), catalogue.filesizes.begin() + catalogue.filecount};
@@ -79,8 +83,8 @@ private:
     PumpPacer pacer_;
 
     int untilPoll_;
-    std::uint64_t nodes_ = 0;
-    std::uint64_t nodesBeforeBounds_;
+    std::uint64_t checks_ = 0;
+    std::uint64_t checksBeforeBounds_;
     bool boundsPrepared_ = false;
     std::optional<SuffixSubsetSums> tail_;
     int tailFirst_; // suffixes from here on are listed in tail_
@@ -90,7 +94,7 @@ private:
 ReducedWalk::ReducedWalk(SearchRun &run, const ExactSums &sums, const ReducedWalkTuning &tuning)
     : run_(run), sums_(sums), tuning_(tuning), fast_(run.fastmode()),
       filecount_(run.catalogue().filecount), sizes_(catalogueSizes(run.catalogue())), fitting_(sizes_),
-      limit_(sums.fitLimit), position_(filecount_, run.stepLimit()), nextStepAt_(position_.positionOfStep(1)), pacer_(run), untilPoll_(tuning.nodesBetweenPolls),
+      limit_(sums.fitLimit), position_(filecount_, run.stepLimit()), nextStepAt_(position_.positionOfStep(1)), pacer_(run), untilPoll_(tuning.checksBetweenPolls),
       tailFirst_(filecount_ + 1)
 {
     sizesFrom_.assign(std::size_t(filecount_) + 1, 0);
@@ -105,10 +109,10 @@ ReducedWalk::ReducedWalk(SearchRun &run, const ExactSums &sums, const ReducedWal
     // Every fill is a multiple of the sizes' common divisor.
     const Sum divisor = sizesDivisor(sizes_);
     unbeatable_ = limit_ < 0 ? 0 : limit_ / divisor * divisor;
-    // Listing the tail's subset sums costs about as much as this many nodes; it is worth it
+    // Listing the tail's subset sums costs about as much as this many checks; it is worth it
     // only once the walk has spent that much without it.
     const int width = std::min(filecount_, tuning.widestListedTail);
-    nodesBeforeBounds_ = tuning.nodesBeforeBounds.value_or(std::uint64_t(1) << (width + 1));
+    checksBeforeBounds_ = tuning.checksBeforeBounds.value_or(std::uint64_t(1) << (width + 1));
 }
 
 void ReducedWalk::walk()
@@ -130,7 +134,7 @@ void ReducedWalk::walk()
 // walk ends here.
 bool ReducedWalk::visit(int depth, Sum sum, int last, int firstUnused, Count start)
 {
-    if (--untilPoll_ == 0 && !poll(start))
+    if (--untilPoll_ <= 0 && !poll(start))
         return false;
     const bool isFill = firstUnused == filecount_ || !sums_.fits(sum + sizes_[std::size_t(firstUnused)]);
     // A fill no better than the best changes nothing, unless "low" pumps at every fill; the
@@ -144,6 +148,10 @@ bool ReducedWalk::visit(int depth, Sum sum, int last, int firstUnused, Count sta
         return true;
     const Count block = position_.blockSize(depth);
     for (int next = last + 1; next < filecount_; ++next) {
+        // Polls count the children looked at, the costly bounds more, so that a pump is
+        // never far off however the time is spent.
+        if (--untilPoll_ <= 0 && !poll(start + static_cast<Count>(next - depth) * block))
+            return false;
         const auto i = std::size_t(next);
         if (sum + sizesFrom_[i] <= bestsize_ || sum + smallestFrom_[i] > limit_)
             break; // no block from here on fills more than the best, or takes another file
@@ -151,10 +159,13 @@ bool ReducedWalk::visit(int depth, Sum sum, int last, int firstUnused, Count sta
         if (child > limit_)
             continue;
         if (next + 1 >= tailFirst_) {
+            untilPoll_ -= listedBoundWork;
             if (child + tail_->largestAtMost(next + 1, limit_ - child) <= bestsize_)
                 continue;
-        } else if (reachable_ && !reachable_->anyBetween(next + 1, bestsize_ - child, limit_ - child)) {
-            continue;
+        } else if (reachable_) {
+            untilPoll_ -= reachableBoundWork;
+            if (!reachable_->anyBetween(next + 1, bestsize_ - child, limit_ - child))
+                continue;
         }
         prefix_[std::size_t(depth)] = static_cast<std::uint8_t>(next);
         const Count childStart = start + static_cast<Count>(next - depth) * block;
@@ -188,13 +199,13 @@ bool ReducedWalk::evaluate(int depth, Sum sum, Count start)
 
 bool ReducedWalk::poll(Count passed)
 {
-    untilPoll_ = tuning_.nodesBetweenPolls;
+    checks_ += static_cast<std::uint64_t>(tuning_.checksBetweenPolls - untilPoll_);
+    untilPoll_ = tuning_.checksBetweenPolls;
     if (!fast_ && !followProgress(passed))
         return false;
     if (pacer_.atIntervalCheck())
         return false;
-    nodes_ += static_cast<std::uint64_t>(tuning_.nodesBetweenPolls);
-    if (!boundsPrepared_ && nodes_ >= nodesBeforeBounds_) {
+    if (!boundsPrepared_ && checks_ >= checksBeforeBounds_) {
         if (!prepareBounds())
             return false;
         if (bestsize_ == unbeatable_) {

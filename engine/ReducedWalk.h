@@ -11,10 +11,12 @@
 // How eagerly the walk invests in bounds. The outcome never depends on it; tests use it to
 // send small catalogues down every path.
 struct ReducedWalkTuning {
-    int nodesBetweenPolls = 2048;
-    // Nodes visited before the bounds are prepared; by default about what listing the tail's
-    // subset sums costs, so that an easy catalogue never pays for them.
-    std::optional<std::uint64_t> nodesBeforeBounds;
+    // Prefixes and children looked at between two polls of the clock, the stop flag and the
+    // progress display.
+    int checksBetweenPolls = 2048;
+    // Of those, how many come before the bounds are prepared; by default about what listing
+    // the tail's subset sums costs, so that an easy catalogue never pays for them.
+    std::optional<std::uint64_t> checksBeforeBounds;
     // The subset sums of at most this many trailing files are listed (2^23 sums, 64 MB).
     int widestListedTail = 22;
     // The head that meet in the middle enumerates against the listed tail.

@@ -15,7 +15,8 @@ std::optional<SuffixSubsetSums> SuffixSubsetSums::build(std::span<const std::int
     if (width < 0 || width > count || width > 30)
         throw std::invalid_argument("suffix subset sums: width out of range");
     SuffixSubsetSums result(count, count - width);
-    result.sums_.resize((std::size_t(1) << (width + 1)) - 1);
+    if (!resizeZeroed(result.sums_, (std::size_t(1) << (width + 1)) - 1, keepGoing))
+        return std::nullopt;
     result.sums_[0] = 0; // the empty suffix makes only 0
     std::size_t untilQuestion = mergesBetweenQuestions;
     for (int index = count - 1; index >= result.first_; --index) {
