@@ -57,7 +57,8 @@ private:
     bool poll(Count passed);
     bool followProgress(Count passed);
     bool showStepsUpTo(Count passed);
-    bool prepareBounds();
+    bool listTail();
+    bool findReachableSums();
 
     SearchRun &run_;
     const ExactSums sums_;
@@ -83,9 +84,10 @@ private:
     PumpPacer pacer_;
 
     int untilPoll_;
-    std::uint64_t checks_ = 0;
-    std::uint64_t checksBeforeBounds_;
-    bool boundsPrepared_ = false;
+    std::uint64_t nodes_ = 0;
+    std::uint64_t nodesBeforeTail_;
+    std::uint64_t nodesBeforeReachable_ = UINT64_MAX;
+    enum class Bounds { none, tailListed, complete } bounds_ = Bounds::none;
     std::optional<SuffixSubsetSums> tail_;
     int tailFirst_; // suffixes from here on are listed in tail_
     std::optional<ReachableSums> reachable_;
@@ -112,7 +114,7 @@ ReducedWalk::ReducedWalk(SearchRun &run, const ExactSums &sums, const ReducedWal
     // Listing the tail's subset sums costs about as much as this many checks; it is worth it
     // only once the walk has spent that much without it.
     const int width = std::min(filecount_, tuning.widestListedTail);
-    checksBeforeBounds_ = tuning.checksBeforeBounds.value_or(std::uint64_t(1) << (width + 1));
+    nodesBeforeTail_ = tuning.nodesBeforeBounds.value_or(std::uint64_t(1) << (width + 1));
 }
 
 void ReducedWalk::walk()
@@ -134,6 +136,7 @@ void ReducedWalk::walk()
 // walk ends here.
 bool ReducedWalk::visit(int depth, Sum sum, int last, int firstUnused, Count start)
 {
+    ++nodes_;
     if (--untilPoll_ <= 0 && !poll(start))
         return false;
     const bool isFill = firstUnused == filecount_ || !sums_.fits(sum + sizes_[std::size_t(firstUnused)]);
@@ -199,19 +202,20 @@ bool ReducedWalk::evaluate(int depth, Sum sum, Count start)
 
 bool ReducedWalk::poll(Count passed)
 {
-    checks_ += static_cast<std::uint64_t>(tuning_.checksBetweenPolls - untilPoll_);
     untilPoll_ = tuning_.checksBetweenPolls;
     if (!fast_ && !followProgress(passed))
         return false;
     if (pacer_.atIntervalCheck())
         return false;
-    if (!boundsPrepared_ && checks_ >= checksBeforeBounds_) {
-        if (!prepareBounds())
-            return false;
-        if (bestsize_ == unbeatable_) {
-            passedToEnd_ = true;
-            return false;
-        }
+    // Each bound is prepared once the walk has spent about what preparing it costs.
+    const Bounds before = bounds_;
+    if (bounds_ == Bounds::none && nodes_ >= nodesBeforeTail_ && !listTail())
+        return false;
+    if (bounds_ == Bounds::tailListed && nodes_ >= nodesBeforeReachable_ && !findReachableSums())
+        return false;
+    if (bounds_ != before && bestsize_ == unbeatable_) {
+        passedToEnd_ = true;
+        return false;
     }
     return true;
 }
@@ -235,10 +239,11 @@ bool ReducedWalk::showStepsUpTo(Count passed)
 }
 
 // Lists the tail's subset sums, which bound every block below a deep enough prefix exactly,
-// and finds the largest fill there can be. False when a stop came meanwhile.
-bool ReducedWalk::prepareBounds()
+// and finds the largest fill there can be when the head is small enough to enumerate. False
+// when a stop came meanwhile.
+bool ReducedWalk::listTail()
 {
-    boundsPrepared_ = true;
+    bounds_ = Bounds::complete;
     const KeepGoing keepGoing = [this] { return !pacer_.atIntervalCheck(); };
     tail_ = SuffixSubsetSums::build(sizes_, std::min(filecount_, tuning_.widestListedTail), keepGoing);
     if (!tail_)
@@ -256,11 +261,24 @@ bool ReducedWalk::prepareBounds()
             unbeatable_ = *largest;
         return largest.has_value();
     }
-    // Too many files for the halves: the sums every suffix reaches bound every block exactly,
-    // where the limit is small enough; else at least the largest fill, by a plain bitset.
-    const std::uint64_t words = static_cast<std::uint64_t>(limit_ / sizesDivisor(sizes_)) / 64 + 1;
+    // Too many files for the halves: the sums that every suffix reaches come next, when
+    // their work stays within bounds and the walk has spent about as much without them.
+    const std::uint64_t sums = static_cast<std::uint64_t>(limit_ / sizesDivisor(sizes_)) + 1;
+    const std::uint64_t words = sums / 64 + 1;
     if (words > tuning_.largestBitsetWork / static_cast<std::uint64_t>(filecount_))
         return true;
+    const std::uint64_t cost = words * static_cast<std::uint64_t>(filecount_) / 16 + sums / 8;
+    nodesBeforeReachable_ = nodes_ + tuning_.nodesBeforeReachableSums.value_or(cost);
+    bounds_ = Bounds::tailListed;
+    return true;
+}
+
+// The sums that every suffix reaches bound every block exactly, where one byte per sum fits;
+// else a plain bitset gives at least the largest fill. False when a stop came meanwhile.
+bool ReducedWalk::findReachableSums()
+{
+    bounds_ = Bounds::complete;
+    const KeepGoing keepGoing = [this] { return !pacer_.atIntervalCheck(); };
     reachable_ = ReachableSums::build(sizes_, limit_, tuning_.largestReachableBytes, keepGoing);
     if (reachable_) {
         unbeatable_ = reachable_->largest();

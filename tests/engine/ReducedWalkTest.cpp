@@ -149,7 +149,8 @@ TEST(ReducedWalk, EndsOnTheSmallestBestSubsetOfHardCatalogues)
 {
     std::mt19937_64 random(29);
     ReducedWalkTuning halves;
-    halves.checksBeforeBounds = 4096;
+    halves.nodesBeforeBounds = 4096;
+    halves.nodesBeforeReachableSums = 4096;
     halves.widestListedTail = 10;
     ReducedWalkTuning reachable = halves;
     reachable.widestEnumeratedHead = 0;
