@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <limits>
 #include <optional>
 #include <vector>
@@ -45,6 +46,7 @@ std::vector<std::int64_t> catalogueSizes(const FileCatalogue &catalogue)
 
 class ReducedWalk {
 public:
+    using Clock = std::chrono::steady_clock;
     using Sum = ExactSums::Sum;
     using Count = WalkPosition::Count;
 
@@ -86,7 +88,9 @@ private:
     int untilPoll_;
     std::uint64_t nodes_ = 0;
     std::uint64_t nodesBeforeTail_;
-    std::uint64_t nodesBeforeReachable_ = UINT64_MAX;
+    // Node costs vary too much between catalogues for a count: the sums every suffix reaches
+    // are found once the walk has spent about as long as finding them takes.
+    Clock::time_point reachableDue_;
     enum class Bounds { none, tailListed, complete } bounds_ = Bounds::none;
     std::optional<SuffixSubsetSums> tail_;
     int tailFirst_; // suffixes from here on are listed in tail_
@@ -211,7 +215,7 @@ bool ReducedWalk::poll(Count passed)
     const Bounds before = bounds_;
     if (bounds_ == Bounds::none && nodes_ >= nodesBeforeTail_ && !listTail())
         return false;
-    if (bounds_ == Bounds::tailListed && nodes_ >= nodesBeforeReachable_ && !findReachableSums())
+    if (bounds_ == Bounds::tailListed && Clock::now() >= reachableDue_ && !findReachableSums())
         return false;
     if (bounds_ != before && bestsize_ == unbeatable_) {
         passedToEnd_ = true;
@@ -267,8 +271,9 @@ bool ReducedWalk::listTail()
     const std::uint64_t words = sums / 64 + 1;
     if (words > tuning_.largestBitsetWork / static_cast<std::uint64_t>(filecount_))
         return true;
-    const std::uint64_t cost = words * static_cast<std::uint64_t>(filecount_) / 16 + sums / 8;
-    nodesBeforeReachable_ = nodes_ + tuning_.nodesBeforeReachableSums.value_or(cost);
+    // About half a nanosecond per word of the bitset per file, two per sum recorded.
+    const std::chrono::nanoseconds cost(words * static_cast<std::uint64_t>(filecount_) / 2 + sums * 2);
+    reachableDue_ = Clock::now() + tuning_.timeBeforeReachableSums.value_or(cost);
     bounds_ = Bounds::tailListed;
     return true;
 }

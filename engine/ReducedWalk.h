@@ -4,6 +4,7 @@
 
 #include "SearchRun.h"
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -14,11 +15,11 @@ struct ReducedWalkTuning {
     // Prefixes and children looked at between two polls of the clock, the stop flag and the
     // progress display.
     int checksBetweenPolls = 2048;
-    // Prefixes visited before the tail's subset sums are listed, and after that before the
-    // sums that every suffix reaches are found; by default about what preparing each costs,
-    // so that an easy catalogue never pays for them.
+    // Prefixes visited before the tail's subset sums are listed, and the time spent after
+    // that before the sums that every suffix reaches are found; by default about what
+    // preparing each costs, so that an easy catalogue never pays for them.
     std::optional<std::uint64_t> nodesBeforeBounds;
-    std::optional<std::uint64_t> nodesBeforeReachableSums;
+    std::optional<std::chrono::nanoseconds> timeBeforeReachableSums;
     // The subset sums of at most this many trailing files are listed (2^23 sums, 64 MB).
     int widestListedTail = 22;
     // The head that meet in the middle enumerates against the listed tail.

@@ -196,7 +196,7 @@ std::vector<Variant> variants()
     ReducedWalkTuning eager; // bounds prepared at once, polled at every node
     eager.checksBetweenPolls = 1;
     eager.nodesBeforeBounds = 0;
-    eager.nodesBeforeReachableSums = 0;
+    eager.timeBeforeReachableSums = std::chrono::nanoseconds(0);
     eager.largestBitsetBytes = 1 << 20;
     eager.largestBitsetWork = 1 << 16;
     ReducedWalkTuning halves = eager; // the largest fill by meet in the middle

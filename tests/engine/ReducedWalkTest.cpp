@@ -150,7 +150,7 @@ TEST(ReducedWalk, EndsOnTheSmallestBestSubsetOfHardCatalogues)
     std::mt19937_64 random(29);
     ReducedWalkTuning halves;
     halves.nodesBeforeBounds = 4096;
-    halves.nodesBeforeReachableSums = 4096;
+    halves.timeBeforeReachableSums = std::chrono::nanoseconds(0);
     halves.widestListedTail = 10;
     ReducedWalkTuning reachable = halves;
     reachable.widestEnumeratedHead = 0;
