@@ -53,7 +53,8 @@ def cases():
             yield f"{shape.__name__} {n} files, 4.7 GB", shape, n, lambda sizes: DVD
     for n in (12, 20, 30, 40, 60, 100, 254):
         # An odd limit under even sizes: the best is one byte short at most, never exact.
-        yield f"even sizes {n} files, odd limit", even_sizes, n, lambda sizes: str(min(CD, sum(sizes) // 2) | 1)
+        yield (f"even sizes {n} files, odd limit", even_sizes, n,
+               lambda sizes: str(min(CD, sum(sizes) // 2) | 1))
     for n in (12, 20, 30, 40, 60, 100, 254):
         # Half the total, rounded to the unit: an exact fit would need the noise to vanish.
         yield (f"1 MB units + noise {n} files, half total", unit_and_noise, n,

@@ -1,4 +1,4 @@
-// The reduced walk.
+// The reduced walk: only the orderings that can show something new are visited.
 //
 // Why it gives what the one-by-one walk gives:
 // - Every ordering that begins with a prefix P which fits, followed by a file that does not,
@@ -20,8 +20,8 @@
 #include "FittingSizes.h"
 #include "LargestSubsetSum.h"
 #include "LiteralWalk.h"
-#include "ReachableSums.h"
 #include "PumpPacer.h"
+#include "ReachableSums.h"
 #include "SearchSums.h"
 #include "SuffixSubsetSums.h"
 #include "WalkPosition.h"
@@ -99,9 +99,10 @@ private:
 
 ReducedWalk::ReducedWalk(SearchRun &run, const ExactSums &sums, const ReducedWalkTuning &tuning)
     : run_(run), sums_(sums), tuning_(tuning), fast_(run.fastmode()),
-      filecount_(run.catalogue().filecount), sizes_(catalogueSizes(run.catalogue())), fitting_(sizes_),
-      limit_(sums.fitLimit), position_(filecount_, run.stepLimit()), nextStepAt_(position_.positionOfStep(1)), pacer_(run), untilPoll_(tuning.checksBetweenPolls),
-      tailFirst_(filecount_ + 1)
+      filecount_(run.catalogue().filecount), sizes_(catalogueSizes(run.catalogue())),
+      fitting_(sizes_), limit_(sums.fitLimit), position_(filecount_, run.stepLimit()),
+      nextStepAt_(position_.positionOfStep(1)), pacer_(run),
+      untilPoll_(tuning.checksBetweenPolls), tailFirst_(filecount_ + 1)
 {
     sizesFrom_.assign(std::size_t(filecount_) + 1, 0);
     smallestFrom_.assign(std::size_t(filecount_) + 1, std::numeric_limits<Sum>::max());
@@ -115,8 +116,8 @@ ReducedWalk::ReducedWalk(SearchRun &run, const ExactSums &sums, const ReducedWal
     // Every fill is a multiple of the sizes' common divisor.
     const Sum divisor = sizesDivisor(sizes_);
     unbeatable_ = limit_ < 0 ? 0 : limit_ / divisor * divisor;
-    // Listing the tail's subset sums costs about as much as this many checks; it is worth it
-    // only once the walk has spent that much without it.
+    // Listing the tail's subset sums costs about as much as visiting this many prefixes; it
+    // is worth it only once the walk has spent that much without it.
     const int width = std::min(filecount_, tuning.widestListedTail);
     nodesBeforeTail_ = tuning.nodesBeforeBounds.value_or(std::uint64_t(1) << (width + 1));
 }
@@ -144,8 +145,8 @@ bool ReducedWalk::visit(int depth, Sum sum, int last, int firstUnused, Count sta
     if (--untilPoll_ <= 0 && !poll(start))
         return false;
     const bool isFill = firstUnused == filecount_ || !sums_.fits(sum + sizes_[std::size_t(firstUnused)]);
-    // A fill no better than the best changes nothing, unless "low" pumps at every fill; the
-    // progress display catches up at the next poll or new best.
+    // A fill no better than the best changes nothing, unless the utilization pumps at every
+    // fill; the progress display catches up at the next poll or new best.
     if (isFill && (sum > bestsize_ || pacer_.pumpsAtFills()) && !evaluate(depth, sum, start))
         return false;
     // Files larger than the room left never join a fill below this prefix.

@@ -226,7 +226,8 @@ TEST(ReducedWalkDifferential, SameTraceAsTheLiteralWalkOnRandomSmallCatalogues)
             const ReducedWalkTuning &tuning = variant.tuning;
             const auto actual = traceOf([&tuning](SearchRun &walked) { runReducedWalk(walked, tuning); },
                                         searchCase);
-            EXPECT_EQ(actual, expected) << "case " << run << " (" << variant.name << "): " << describe(searchCase);
+            EXPECT_EQ(actual, expected) << "case " << run << " (" << variant.name << "): "
+                                        << describe(searchCase);
             mismatches += actual != expected;
         }
     }

@@ -47,8 +47,7 @@ TEST(FittingSizes, AddsTheSizesFromAnIndexOnThatFitEachAlone)
     const auto sizes = randomSizes(random, 40, 100);
     const FittingSizes fitting(sizes);
     for (int index = 0; index <= 40; ++index)
-        for (const std::int64_t capacity : {std::int64_t(-1), std::int64_t(0), std::int64_t(1), std::int64_t(37),
-                                            std::int64_t(99), std::int64_t(100), std::int64_t(1000)}) {
+        for (const std::int64_t capacity : std::vector<std::int64_t>{-1, 0, 1, 37, 99, 100, 1000}) {
             std::int64_t expected = 0;
             for (std::size_t at = std::size_t(index); at < sizes.size(); ++at)
                 expected += sizes[at] <= capacity ? sizes[at] : 0;
@@ -70,7 +69,8 @@ TEST(SuffixSubsetSums, ListsEverySuffixOfTheTail)
             const auto expected = allSubsetSums(std::span(sizes).subspan(std::size_t(index)));
             const auto sums = listed->sumsFrom(index);
             EXPECT_EQ(std::vector<std::int64_t>(sums.begin(), sums.end()), expected);
-            for (const std::int64_t capacity : {std::int64_t(0), expected.back() / 3, expected.back(), expected.back() + 5})
+            for (const std::int64_t capacity :
+                 {std::int64_t(0), expected.back() / 3, expected.back(), expected.back() + 5})
                 EXPECT_EQ(listed->largestAtMost(index, capacity), largestAtMost(expected, capacity));
         }
     }
@@ -94,8 +94,8 @@ TEST(LargestSubsetSum, HalvesAndBitsetAgreeWithEverySubset)
         const auto expectedSums = allSubsetSums(sizes);
         const auto tail = SuffixSubsetSums::build(sizes, count / 2, always);
         ASSERT_TRUE(tail);
-        for (const std::int64_t limit :
-             {std::int64_t(0), expectedSums.back() / 2 + 1, expectedSums.back() - 1, expectedSums.back() + 3}) {
+        const std::int64_t total = expectedSums.back();
+        for (const std::int64_t limit : {std::int64_t(0), total / 2 + 1, total - 1, total + 3}) {
             const std::int64_t expected = largestAtMost(expectedSums, limit);
             EXPECT_EQ(largestSubsetSumByHalves(sizes, *tail, limit, always), expected);
             EXPECT_EQ(largestSubsetSumByBitset(sizes, limit, std::size_t(1) << 20, always), expected);
