@@ -24,6 +24,11 @@ bool PumpPacer::pump()
     return run_.breakRequested();
 }
 
+bool PumpPacer::atNewBest()
+{
+    return level() == Level::normal ? pump() : run_.breakRequested();
+}
+
 bool PumpPacer::atProgressStep()
 {
     return level() == Level::normal ? pump() : run_.breakRequested();

@@ -1,7 +1,6 @@
 // When a walk that jumps over blocks of orderings lets the window handle its messages, so
 // that each utilization level keeps its intent: "high" never, "normal" at every progress
-// step (at every evaluated fill in fast mode) and every 100 ms, "low" at every evaluated
-// fill and every millisecond.
+// step, every new best and every 100 ms, "low" at every evaluated fill and every millisecond.
 #pragma once
 
 #include "SearchRun.h"
@@ -15,13 +14,10 @@ public:
     // Each returns true when a stop has been asked for, after pumping if the level says so.
     // A fill is about to be evaluated.
     bool atFill() { return pumpsAtFills() ? pump() : run_.breakRequested(); }
-    // "low" pumps at every fill; so does "normal" in fast mode, which has no progress steps
-    // to pump at.
-    bool pumpsAtFills() const
-    {
-        const long double frequency = run_.frequency();
-        return frequency == lowFrequency || (run_.fastmode() && frequency != highFrequency);
-    }
+    bool pumpsAtFills() const { return run_.frequency() == lowFrequency; }
+    // A new best has just been shown: "normal" lets the window show it, also in fast mode,
+    // which has no progress steps to pump at.
+    bool atNewBest();
     // The progress display has just moved on.
     bool atProgressStep();
     // Called every few thousand nodes of the walk or steps of a long computation.

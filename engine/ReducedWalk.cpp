@@ -196,6 +196,8 @@ bool ReducedWalk::evaluate(int depth, Sum sum, Count start)
     bestfiles_.assign(prefix_.begin(), prefix_.begin() + depth);
     if (sums_.aboveInterimLevel(sum))
         run_.showInterim(static_cast<long double>(sum), bestfiles_);
+    if (pacer_.atNewBest())
+        return false;
     if (fast_ && sums_.beyondThreshold(sum))
         return false;
     if (bestsize_ == unbeatable_) {

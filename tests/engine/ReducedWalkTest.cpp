@@ -92,10 +92,17 @@ TEST(ReducedWalk, PumpsByUtilizationLevel)
     high.frequency = 1010;
     EXPECT_EQ(runReduced(high).pumps, 0);
 
-    // Normal: a pump after every progress update; below 8 files every ordering is a step.
+    // Normal: a pump after every progress update but the last, at the end, and after every
+    // new best (A B, then A C).
     const RecordingObserver normal = runReduced(example);
-    EXPECT_GT(normal.pumps, 0);
-    EXPECT_EQ(normal.pumps, normal.steps - 1); // the last update, at the end, needs no pump
+    EXPECT_EQ(normal.steps, 3);
+    EXPECT_EQ(normal.pumps, 2 + 2);
+    // In fast mode, without progress steps, after every new best.
+    SearchCase fast = example;
+    fast.fastmode = true;
+    const RecordingObserver fastNormal = runReduced(fast);
+    EXPECT_EQ(fastNormal.steps, 0);
+    EXPECT_EQ(fastNormal.pumps, 2);
 
     // A handler switching to "high" inside the pump ends all pumping.
     RecordingObserver observer;
