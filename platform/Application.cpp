@@ -1,18 +1,28 @@
-// The application title lives in Qt's display name, which message boxes use as caption.
+// The application title is kept here rather than in Qt's display name: Qt appends the
+// display name to every window caption that does not already end with it, which would
+// turn the About box's caption into "... - About — ZEPU v0.1".
 #include "Application.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 
 namespace platform {
 
+namespace {
+QString &applicationTitle()
+{
+    static QString title;
+    return title;
+}
+} // namespace
+
 void Application::setTitle(const QString &title)
 {
-    QGuiApplication::setApplicationDisplayName(title);
+    applicationTitle() = title;
 }
 
 QString Application::Title()
 {
-    return QGuiApplication::applicationDisplayName();
+    return applicationTitle();
 }
 
 void Application::ProcessMessages()

@@ -1,5 +1,7 @@
 #include "MessageDialog.h"
 
+#include "Application.h"
+
 #include <QApplication>
 #include <QMessageBox>
 
@@ -19,7 +21,7 @@ void ShowMessage(const QString &text)
         messageHandler()(text);
         return;
     }
-    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(), text, QMessageBox::Ok,
+    QMessageBox box(QMessageBox::NoIcon, Application::Title(), text, QMessageBox::Ok,
                     QApplication::activeWindow());
     box.exec();
 }

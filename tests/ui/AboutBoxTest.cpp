@@ -1,5 +1,6 @@
 // The About box: its design, its keys, its place on later showings and its two links.
 #include "AboutLinks.h"
+#include "Application.h"
 #include "ShellOpen.h"
 #include "Unit2.h"
 
@@ -24,6 +25,7 @@ private slots:
     void init();
     void cleanup();
     void frameAndBackground();
+    void windowSystemShowsTheCaptionAsItStands();
     void labelsStandAtTheirPlaces_data();
     void labelsStandAtTheirPlaces();
     void linkLabelsJoinTheirSentences();
@@ -98,6 +100,18 @@ void AboutBoxTest::frameAndBackground()
     QCOMPARE(picture.pixelColor(325, 5), QColor(Qt::black));
     QCOMPARE(picture.pixelColor(5, 140), QColor(Qt::black));
     QCOMPARE(picture.pixelColor(320, 190), QColor(Qt::black));
+}
+
+void AboutBoxTest::windowSystemShowsTheCaptionAsItStands()
+{
+    // With the application title set, as after start-up, nothing may be appended to the caption.
+    platform::Application::setTitle(QStringLiteral("ZEPU v0.1"));
+    showModally([&] {
+        QProcess xdotool;
+        xdotool.start("xdotool", {"getwindowname", QString::number(box->winId())});
+        QVERIFY(xdotool.waitForFinished(10000));
+        QCOMPARE(QString::fromUtf8(xdotool.readAllStandardOutput()).trimmed(), QString("ZEPU v0.1 - About"));
+    });
 }
 
 void AboutBoxTest::labelsStandAtTheirPlaces_data()

@@ -54,7 +54,6 @@ bool StartupTest::runEnds()
 void StartupTest::windowsAreCreatedButNotShown()
 {
     QCOMPARE(platform::Application::Title(), QString("ZEPU v0.1"));
-    QCOMPARE(QGuiApplication::applicationDisplayName(), QString("ZEPU v0.1"));
     const QList<QSize> iconSizes = QApplication::windowIcon().availableSizes();
     QVERIFY(iconSizes.contains(QSize(16, 16)));
     QVERIFY(iconSizes.contains(QSize(32, 32)));
