@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs every test: the full suite on an
-# X server of its own, then the engine and platform tests once more under ASan and UBSan.
+# Installs what is missing, builds everything and runs every test: the full suite (each window
+# test on an Xvfb server of its own), then the engine and platform tests once more under ASan
+# and UBSan.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-dependencies.sh
@@ -13,5 +14,5 @@ cmake -S . -B build-sanitize -G Ninja -DBUILD_TESTING=ON -DZEPU_ENGINE_ONLY=ON -
   -DCMAKE_BUILD_TYPE=Debug >/dev/null
 cmake --build build-sanitize -j "$jobs"
 
-scripts/with-xvfb.sh ctest --test-dir build --output-on-failure -j "$jobs"
+ctest --test-dir build --output-on-failure -j "$jobs"
 ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
