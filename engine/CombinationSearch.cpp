@@ -3,6 +3,7 @@
 
 #include "Conversions.h"
 #include "LiteralWalk.h"
+#include "ReducedWalk.h"
 #include "SearchRun.h"
 
 #include <cmath>
@@ -15,7 +16,10 @@ void runCombinationSearch(const FileCatalogue &catalogue, const SearchSettings &
         throw std::invalid_argument("the search needs 1 to 254 files");
     SearchRun run(catalogue, settings, control, observer);
     run.start();
-    runLiteralWalk(run);
+    if (settings.walk == SearchWalk::literal)
+        runLiteralWalk(run);
+    else
+        runReducedWalk(run);
 }
 
 std::string resultStatusText(bool finalReport, long double bestsize, std::size_t fileCount,

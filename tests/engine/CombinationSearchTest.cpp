@@ -67,6 +67,7 @@ TEST_P(Search, StopsInThePumpAndReportsTheBestSoFar)
     const auto catalogue = catalogueOf(exampleSizes);
     SearchSettings settings;
     settings.maxsize = 600;
+    settings.walk = SearchWalk::literal;
     GetParam()(*catalogue, settings, SearchControl{breakflag, frequency}, stopper);
     EXPECT_EQ(stopper.results(), (Events{interim595, final595}));
     EXPECT_EQ(stopper.steps, 2);
@@ -85,6 +86,7 @@ TEST_P(Search, FollowsAFrequencyChangedInsideThePump)
     const auto catalogue = catalogueOf(exampleSizes);
     SearchSettings settings;
     settings.maxsize = 600;
+    settings.walk = SearchWalk::literal;
     GetParam()(*catalogue, settings, SearchControl{breakflag, frequency}, observer);
     EXPECT_EQ(observer.pumps, 2);
     EXPECT_EQ(observer.steps, 24);

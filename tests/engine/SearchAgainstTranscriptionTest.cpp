@@ -69,6 +69,7 @@ RandomSearch randomSearch(std::mt19937_64 &random)
         break;
     }
     search.settings.maxsize = maxsize;
+    search.settings.walk = SearchWalk::literal;
     search.settings.fastmode = uniform(0, 9) < 3;
     search.settings.precisionItem = std::to_string(uniform(0, 10));
     search.settings.stepsize = pick(random, {stepsizeFor(std::uint8_t(filecount)), stepsizeFor(std::uint8_t(filecount)),

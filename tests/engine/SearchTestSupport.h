@@ -39,6 +39,9 @@ inline RecordingObserver runSearch(SearchFunction search, const SearchCase &sear
     settings.fastmode = searchCase.fastmode;
     settings.precisionItem = searchCase.precisionItem;
     settings.stepsize = stepsizeFor(catalogue->filecount);
+    // Pumps and steps come one by one only in the literal walk; the reduced walk is held
+    // against it in ReducedWalkDifferentialTest.
+    settings.walk = SearchWalk::literal;
     bool breakflag = false;
     long double frequency = searchCase.frequency;
     search(*catalogue, settings, SearchControl{breakflag, frequency}, observer);
