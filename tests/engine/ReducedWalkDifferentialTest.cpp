@@ -39,11 +39,7 @@ public:
 std::vector<std::string> traceOf(const Walk &walk, const SearchCase &searchCase)
 {
     const auto catalogue = catalogueOf(searchCase.sizes);
-    SearchSettings settings;
-    settings.maxsize = searchCase.maxsize;
-    settings.fastmode = searchCase.fastmode;
-    settings.precisionItem = searchCase.precisionItem;
-    settings.stepsize = stepsizeFor(catalogue->filecount);
+    const SearchSettings settings = settingsFor(searchCase, *catalogue);
     bool breakflag = false;
     long double frequency = searchCase.frequency;
     TraceObserver observer;

@@ -23,11 +23,7 @@ void runReduced(const SearchCase &searchCase, RecordingObserver &observer, bool 
                 long double &frequency, const ReducedWalkTuning &tuning = {})
 {
     const auto catalogue = catalogueOf(searchCase.sizes);
-    SearchSettings settings;
-    settings.maxsize = searchCase.maxsize;
-    settings.fastmode = searchCase.fastmode;
-    settings.precisionItem = searchCase.precisionItem;
-    settings.stepsize = stepsizeFor(catalogue->filecount);
+    const SearchSettings settings = settingsFor(searchCase, *catalogue);
     SearchRun run(*catalogue, settings, SearchControl{breakflag, frequency}, observer);
     run.start();
     runReducedWalk(run, tuning);

@@ -29,16 +29,24 @@ struct SearchCase {
     long double frequency = 20000000000.0L; // normal
 };
 
-// Runs `search` with the stepsize the run controller would compute.
-inline RecordingObserver runSearch(SearchFunction search, const SearchCase &searchCase,
-                                   RecordingObserver observer = {})
+// The settings the window would hand the search for `searchCase`, with the stepsize the run
+// controller computes.
+inline SearchSettings settingsFor(const SearchCase &searchCase, const FileCatalogue &catalogue)
 {
-    const auto catalogue = catalogueOf(searchCase.sizes);
     SearchSettings settings;
     settings.maxsize = searchCase.maxsize;
     settings.fastmode = searchCase.fastmode;
     settings.precisionItem = searchCase.precisionItem;
-    settings.stepsize = stepsizeFor(catalogue->filecount);
+    settings.stepsize = stepsizeFor(catalogue.filecount);
+    return settings;
+}
+
+// Runs `search` (the literal walk where the choice is the engine's) with those settings.
+inline RecordingObserver runSearch(SearchFunction search, const SearchCase &searchCase,
+                                   RecordingObserver observer = {})
+{
+    const auto catalogue = catalogueOf(searchCase.sizes);
+    SearchSettings settings = settingsFor(searchCase, *catalogue);
     // Pumps and steps come one by one only in the literal walk; the reduced walk is held
     // against it in ReducedWalkDifferentialTest.
     settings.walk = SearchWalk::literal;
