@@ -4,6 +4,7 @@
 #include "ApplicationTitle.h"
 #include "BrowseDirectoryDialog.h"
 #include "DefaultButton.h"
+#include "FixedHeightItemDelegate.h"
 #include "FolderGlyph.h"
 #include "Gauge.h"
 #include "SystemColours.h"
@@ -32,7 +33,8 @@ constexpr int clientWidth = 361;
 constexpr int designClientHeight = 459;
 
 // Drop-down lists of 41 pixels leave their text too little room beside a full-size button.
-const QString narrowDropDown = QStringLiteral("QComboBox { padding-left: 3px; }"
+// combobox-popup: 0 opens the list below the box, where the list's limit of visible items holds.
+const QString narrowDropDown = QStringLiteral("QComboBox { padding-left: 3px; combobox-popup: 0; }"
                                               "QComboBox::drop-down { width: 13px; }");
 
 QFont arial(int pixels, bool bold = false)
@@ -178,6 +180,7 @@ void TForm1::createInputs()
     ComboBox1->addItems({QStringLiteral("MB"), QStringLiteral("KB")});
     ComboBox1->setCurrentIndex(-1); // the creation handler picks the unit
     ComboBox1->setStyleSheet(narrowDropDown);
+    ComboBox1->setItemDelegate(new FixedHeightItemDelegate(13, ComboBox1));
     Button1 = place(new QPushButton(QStringLiteral("GO"), this), 24, 104, 75, 25);
     Button1->setFont(arial(12, true));
     subdirectories = place(new QCheckBox(QStringLiteral("include subdirectories"), this), 208, 40, 129, 17);
@@ -220,6 +223,7 @@ void TForm1::createInputs()
     precision->setCurrentIndex(-1); // the creation handler picks "9"
     precision->setMaxVisibleItems(5);
     precision->setStyleSheet(narrowDropDown);
+    precision->setItemDelegate(new FixedHeightItemDelegate(15, precision));
     precision->setEnabled(false);
 
     Button2 = place(new QPushButton(QStringLiteral("About"), this), 112, 104, 75, 25);

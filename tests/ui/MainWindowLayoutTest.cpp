@@ -8,6 +8,7 @@
 #include "WindowMove.h"
 
 #include <QCheckBox>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QFontInfo>
 #include <QFrame>
@@ -44,6 +45,8 @@ private slots:
     void enterClicksGoUnlessTheControlTakesEnter();
     void enterOnAFocusedPushButtonClicksThatButton();
     void enterInAnOpenDropDownStaysThere();
+    void openDropDownsShowTheirRowsAtTheirHeights_data();
+    void openDropDownsShowTheirRowsAtTheirHeights();
 
     void cleanupTestCase();
 
@@ -421,6 +424,33 @@ void MainWindowLayoutTest::enterInAnOpenDropDownStaysThere()
     QTRY_VERIFY(!form->ComboBox1->view()->isVisible());
     QCOMPARE(goClicks.count(), 0);
     QCOMPARE(form->ComboBox1->currentText(), QString("KB"));
+}
+
+void MainWindowLayoutTest::openDropDownsShowTheirRowsAtTheirHeights_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("rowHeight");
+    QTest::addColumn<int>("visibleRows");
+    QTest::newRow("unit list") << "ComboBox1" << 13 << 2;
+    QTest::newRow("precision list") << "precision" << 15 << 5;
+}
+
+void MainWindowLayoutTest::openDropDownsShowTheirRowsAtTheirHeights()
+{
+    QFETCH(QString, name);
+    QFETCH(int, rowHeight);
+    QFETCH(int, visibleRows);
+    QComboBox *list = name == "ComboBox1" ? form->ComboBox1 : form->precision;
+    list->setEnabled(true);
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Space); // opens the list
+    QTRY_VERIFY(list->view()->isVisible());
+    const QAbstractItemView *view = list->view();
+    for (int row = 0; row < list->count(); ++row)
+        QCOMPARE(view->visualRect(view->model()->index(row, 0)).height(), rowHeight);
+    QCOMPARE(view->viewport()->height() / rowHeight, visibleRows);
+    QTest::keyClick(list->view(), Qt::Key_Escape);
+    QTRY_VERIFY(!list->view()->isVisible());
 }
 
 QTEST_MAIN(MainWindowLayoutTest)
