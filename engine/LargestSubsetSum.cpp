@@ -80,11 +80,7 @@ std::optional<std::int64_t> largestSubsetSumByBitset(std::span<const std::int64_
         const std::uint64_t wordShift = shift / 64;
         const unsigned bitShift = static_cast<unsigned>(shift % 64);
         for (std::uint64_t word = reachedTop / 64 + 1; word-- > wordShift;) {
-            const std::uint64_t source = word - wordShift;
-            std::uint64_t moved = reach[source] << bitShift;
-            if (bitShift != 0 && source > 0)
-                moved |= reach[source - 1] >> (64 - bitShift);
-            reach[word] |= moved;
+            reach[word] |= shiftedWord(reach, word - wordShift, bitShift);
             if (--untilQuestion == 0) {
                 untilQuestion = stepsBetweenQuestions;
                 if (!keepGoing())

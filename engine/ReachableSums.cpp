@@ -42,11 +42,7 @@ std::optional<ReachableSums> ReachableSums::build(std::span<const std::int64_t> 
         const auto mark = static_cast<std::uint8_t>(index + 1);
         // High words first: each source word is read before this pass can change it.
         for (std::uint64_t word = reachedTop / 64 + 1; word-- > wordShift;) {
-            const std::uint64_t source = word - wordShift;
-            std::uint64_t moved = reach[source] << bitShift;
-            if (bitShift != 0 && source > 0)
-                moved |= reach[source - 1] >> (64 - bitShift);
-            std::uint64_t fresh = moved & ~reach[word];
+            std::uint64_t fresh = shiftedWord(reach, word - wordShift, bitShift) & ~reach[word];
             reach[word] |= fresh;
             for (; fresh != 0; fresh &= fresh - 1) {
                 const std::uint64_t sum = word * 64 + static_cast<unsigned>(std::countr_zero(fresh));

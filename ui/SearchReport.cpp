@@ -13,8 +13,6 @@
 
 namespace {
 constexpr double millisecondsPerDay = 86400000.0;
-constexpr int progressHeight = 376;
-constexpr int resultHeight = 606;
 } // namespace
 
 SearchReport::SearchReport(TForm1 &form_, const FileCatalogue &files_, const QElapsedTimer &starttime_)
@@ -24,7 +22,7 @@ SearchReport::SearchReport(TForm1 &form_, const FileCatalogue &files_, const QEl
 
 void SearchReport::searchStarted()
 {
-    form.setHeight(progressHeight);
+    form.setHeight(TForm1::progressHeight);
     platform::Application::ProcessMessages();
 }
 
@@ -50,7 +48,7 @@ void SearchReport::showResult(const std::string &statusText, const std::vector<s
     for (std::uint8_t index : bestfiles)
         form.addResultRow(files, index);
     form.ListView1->show();
-    form.setHeight(resultHeight);
+    form.setHeight(TForm1::resultHeight);
 }
 
 void SearchReport::setEndTitle(const std::string &title)
@@ -58,12 +56,9 @@ void SearchReport::setEndTitle(const std::string &title)
     showTitle(title);
 }
 
-// The application title first, then the window caption from it, as the task bar and the
-// title bar show the same progress.
 void SearchReport::showTitle(const std::string &title)
 {
-    platform::Application::setTitle(QString::fromStdString(title));
-    form.setWindowTitle(platform::Application::Title());
+    form.showApplicationTitle(QString::fromStdString(title));
 }
 
 // Measured on a monotonic clock, so a search that runs past midnight shows its true length.

@@ -92,9 +92,15 @@ public:
     void FrequencyChange(QObject *Sender);
     void FormCloseQuery(QObject *Sender, bool &CanClose);
 
-    // The window's outer height as the run logic sets it: 278, 376 or 606.
+    // The window's outer heights by which the run logic shows the lower parts of the window.
+    static constexpr int collapsedHeight = 278; // inputs and utilization group
+    static constexpr int progressHeight = 376;  // adds the counts and the progress row
+    static constexpr int resultHeight = 606;    // adds the result list
     int Height() const { return outerHeight; }
     void setHeight(int height);
+
+    // The application title, then the window caption from it: task bar and title bar agree.
+    void showApplicationTitle(const QString &title);
 
     // Writes a label's caption; labels size themselves to their text.
     static void setCaption(QLabel *label, const QString &caption);

@@ -25,9 +25,6 @@
 #include <cmath>
 
 namespace {
-constexpr int collapsedHeight = 278;
-constexpr int resultHeight = 606;
-
 std::string fileSystemPath(const QString &text)
 {
     return QFile::encodeName(text).toStdString();
@@ -104,8 +101,7 @@ void TForm1::Button1Click(QObject *)
 
 void TForm1::startRun(const QString &folder)
 {
-    platform::Application::setTitle(QString::fromLatin1(applicationTitle));
-    setWindowTitle(platform::Application::Title());
+    showApplicationTitle(QString::fromLatin1(applicationTitle));
     StatusBar1->showMessage(QStringLiteral("Please wait while processing ..."));
     setCursor(Qt::WaitCursor);
     catalogue = std::make_unique<FileCatalogue>();

@@ -1,7 +1,8 @@
-// The main window's own behaviour: its three heights, the routing of control events to
+// The main window's own behaviour: its three heights and title, the routing of control events to
 // their handlers, the close query and dragging the window by its body.
 #include "Unit1.h"
 
+#include "Application.h"
 #include "WindowMove.h"
 
 #include <QCloseEvent>
@@ -33,6 +34,12 @@ void TForm1::setHeight(int height)
 {
     outerHeight = height;
     setFixedSize(width(), height - designFrameHeight);
+}
+
+void TForm1::showApplicationTitle(const QString &title)
+{
+    platform::Application::setTitle(title);
+    setWindowTitle(platform::Application::Title());
 }
 
 void TForm1::setCaption(QLabel *label, const QString &caption)
