@@ -8,6 +8,7 @@ packages=(
   libqt6gui6 # holds Qt's GIF plugin, which the About box logo needs
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool x11-apps imagemagick
+  openbox # a real window manager for the tests where framing and minimising matter
   fonts-liberation xdg-utils
 )
 

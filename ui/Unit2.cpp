@@ -2,6 +2,7 @@
 #include "Unit2.h"
 
 #include "AboutLinks.h"
+#include "DialogPlacement.h"
 #include "ShellOpen.h"
 
 #include <QApplication>
@@ -10,8 +11,6 @@
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QPushButton>
-#include <QScreen>
-#include <QStyle>
 
 TForm2 *Form2 = nullptr;
 
@@ -41,6 +40,7 @@ TForm2::TForm2(QWidget *parent)
     setFixedSize(clientWidth, clientHeight);
     // Closing the box only hides it; it must never be what ends the program.
     setAttribute(Qt::WA_QuitOnClose, false);
+    platform::KeepRestored(this);
     QPalette black = palette();
     black.setColor(QPalette::Window, Qt::black);
     black.setColor(QPalette::WindowText, QApplication::palette().color(QPalette::WindowText));
@@ -162,24 +162,12 @@ void TForm2::keyPressEvent(QKeyEvent *event)
 
 void TForm2::showEvent(QShowEvent *event)
 {
-    // A position set here keeps QDialog from centring the box on each showing by a guessed
-    // frame size.
-    move(lastPosition ? *lastPosition : centredPosition());
+    // A position set here keeps QDialog from placing the box itself on each showing.
+    if (lastPosition)
+        platform::MoveFrameTo(this, *lastPosition);
+    else
+        platform::CentreOnScreen(this);
     QDialog::showEvent(event);
-}
-
-QPoint TForm2::centredPosition() const
-{
-    // The box's own frame is not known before it is first shown; the other windows' frames
-    // come from the same window manager.
-    QSize frame = size();
-    for (const QWidget *window : QApplication::topLevelWidgets()) {
-        if (window != this && window->isVisible() && window->windowType() == Qt::Window) {
-            frame += window->frameGeometry().size() - window->geometry().size();
-            break;
-        }
-    }
-    return QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, frame, screen()->availableGeometry()).topLeft();
 }
 
 void TForm2::hideEvent(QHideEvent *event)

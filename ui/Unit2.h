@@ -36,9 +36,8 @@ protected:
 private:
     QLabel *createLabel(const QString &text, int left, int top, const QFont &font, const QColor &colour);
     void makeLink(QLabel *label);
-    QPoint centredPosition() const;
 
-    std::optional<QPoint> lastPosition; // where the user left the box; none before its first showing
+    std::optional<QPoint> lastPosition; // where the user left the box's frame; none before its first showing
 };
 
 extern TForm2 *Form2;

@@ -1,4 +1,5 @@
-// The About box: its design, its keys, its place on later showings and its two links.
+// The About box: its design, its keys, its place under a window manager (openbox runs on the
+// test's X server), and its two links.
 #include "AboutLinks.h"
 #include "Application.h"
 #include "ShellOpen.h"
@@ -34,7 +35,9 @@ private slots:
     void keysOnTheCloseButton_data();
     void keysOnTheCloseButton();
     void closeBoxInTheTitleBarCloses();
+    void firstShowingIsCentredByItsFrame();
     void laterShowingKeepsTheMovedPlace();
+    void minimisedByTheWindowManagerItComesBack();
     void linksHandTheirAddressToTheShell();
 
 private:
@@ -271,24 +274,64 @@ void AboutBoxTest::closeBoxInTheTitleBarCloses()
     QCOMPARE(result, int(QDialog::Rejected));
 }
 
-void AboutBoxTest::laterShowingKeepsTheMovedPlace()
+void AboutBoxTest::firstShowingIsCentredByItsFrame()
 {
-    const QPoint moved(40, 60);
     showModally([&] {
+        // The window manager frames the box after it is shown; centred means by that frame.
+        QTRY_VERIFY(box->frameGeometry().height() > box->height());
         const QRect screen = box->screen()->availableGeometry();
-        QVERIFY(qAbs(box->frameGeometry().center().x() - screen.center().x()) <= 1);
-        QVERIFY(qAbs(box->frameGeometry().center().y() - screen.center().y()) <= 1);
-        // Moved the way a window manager moves it, outside Qt.
-        QCOMPARE(QProcess::execute("xdotool", {"windowmove", QString::number(box->winId()),
-                                               QString::number(moved.x()), QString::number(moved.y())}),
-                 0);
-        QTRY_COMPARE(box->pos(), moved);
+        QTRY_VERIFY2(qAbs(box->frameGeometry().center().x() - screen.center().x()) <= 1 &&
+                         qAbs(box->frameGeometry().center().y() - screen.center().y()) <= 1,
+                     qPrintable(QString("frame at %1,%2").arg(box->frameGeometry().x()).arg(box->frameGeometry().y())));
         QTest::mouseClick(box->button1, Qt::LeftButton);
     });
+}
+
+void AboutBoxTest::laterShowingKeepsTheMovedPlace()
+{
+    QPoint left;
     showModally([&] {
-        QCOMPARE(box->pos(), moved);
-        QTest::keyClick(box->button1, Qt::Key_Space);
+        const QPoint centred = box->pos();
+        // Moved the way a window manager moves it, outside Qt.
+        QCOMPARE(QProcess::execute("xdotool", {"windowmove", QString::number(box->winId()), "40", "60"}), 0);
+        QTRY_VERIFY(box->pos() != centred);
+        left = box->pos();
+        QTest::mouseClick(box->button1, Qt::LeftButton);
     });
+    for (int showing = 0; showing < 2; ++showing) {
+        showModally([&] {
+            QTRY_COMPARE(box->frameGeometry().topLeft(), left);
+            QTest::qWait(100); // nothing moves it after that
+            QCOMPARE(box->frameGeometry().topLeft(), left);
+            QTest::keyClick(box->button1, Qt::Key_Space);
+        });
+    }
+}
+
+// Minimising is offered by the window manager, not asked for by the box.
+void AboutBoxTest::minimisedByTheWindowManagerItComesBack()
+{
+    // Notes every minimising as it is reported, however soon the box is restored.
+    class MinimisedSpy : public QObject {
+    public:
+        bool seen = false;
+
+    protected:
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            seen |= event->type() == QEvent::WindowStateChange && static_cast<QWidget *>(watched)->isMinimized();
+            return false;
+        }
+    } spy;
+    box->installEventFilter(&spy);
+    showModally([&] {
+        QTRY_VERIFY(box->windowHandle()->isExposed());
+        QCOMPARE(QProcess::execute("xdotool", {"windowminimize", QString::number(box->winId())}), 0);
+        QTRY_VERIFY(spy.seen);
+        QTRY_VERIFY(!box->isMinimized() && box->windowHandle()->isExposed());
+        QTest::mouseClick(box->button1, Qt::LeftButton);
+    });
+    QVERIFY(spy.seen);
 }
 
 void AboutBoxTest::linksHandTheirAddressToTheShell()
