@@ -1,12 +1,11 @@
-// The folder-browse dialog over Qt's own folder chooser, centred on the screen.
+// The folder-browse dialog over our own folder chooser, which keeps the bytes of every folder
+// name and writes nothing.
 #include "BrowseDirectoryDialog.h"
 
-#include <QDir>
-#include <QFileDialog>
-#include <QGuiApplication>
-#include <QScreen>
-#include <QStyle>
+#include "FileNameText.h"
+#include "FolderChooser.h"
 
+#include <cstdlib>
 #include <utility>
 
 namespace platform {
@@ -26,24 +25,19 @@ QString withoutTrailingSlash(QString path)
     return path;
 }
 
+// Our stand-in for the desktop: the user's home folder, or the root where there is none.
+QByteArray homeFolder()
+{
+    const char *home = std::getenv("HOME");
+    return home != nullptr && *home != '\0' ? QByteArray(home) : QByteArray("/");
+}
+
 std::optional<QString> askUser(QWidget *owner, const QString &preselected)
 {
-    QFileDialog dialog(owner);
-    dialog.setFileMode(QFileDialog::Directory);
-    // Qt's own dialog rather than the desktop's, which could be neither placed nor kept modal.
-    dialog.setOptions(QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
-    dialog.setWindowModality(Qt::ApplicationModal);
-    dialog.setDirectory(preselected.isEmpty() ? QDir::homePath() : preselected);
-
-    const QScreen *screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
-    if (screen) {
-        dialog.resize(dialog.sizeHint());
-        dialog.setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, dialog.size(),
-                                               screen->availableGeometry()));
-    }
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    FolderChooser chooser(owner, preselected.isEmpty() ? homeFolder() : textToFileName(preselected));
+    if (chooser.exec() != QDialog::Accepted)
         return std::nullopt;
-    return dialog.selectedFiles().constFirst();
+    return fileNameToText(chooser.selectedFolder());
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // A modal folder-browse dialog that remembers its last confirmed folder and forgets it on
-// a cancel.
+// a cancel. Paths are text as platform::fileNameToText gives it, so any folder name's bytes
+// survive the way through the folder field.
 #pragma once
 
 #include <QString>

@@ -8,6 +8,7 @@
 #include "DirectoryListing.h"
 #include "DirectoryScan.h"
 #include "Factorial.h"
+#include "FileNameText.h"
 #include "Gauge.h"
 #include "MessageDialog.h"
 #include "SearchReport.h"
@@ -27,7 +28,7 @@
 namespace {
 std::string fileSystemPath(const QString &text)
 {
-    return QFile::encodeName(text).toStdString();
+    return platform::textToFileName(text).toStdString();
 }
 
 QString fromStd(const std::string &text)

@@ -3,6 +3,7 @@
 #include "WindowFixture.h"
 
 #include "BrowseDirectoryDialog.h"
+#include "FileNameText.h"
 #include "Gauge.h"
 #include "ShellOpen.h"
 #include "SystemColours.h"
@@ -20,6 +21,8 @@
 #include <QTreeWidget>
 
 #include <deque>
+
+#include <sys/stat.h>
 
 namespace {
 // What the window system delivers for a double-click: press, release, double-click, release.
@@ -41,6 +44,7 @@ private slots:
     void leavingTheFolderFieldEndsItWithTheSeparator();
     void switchingWindowsNeitherEntersNorLeavesTheField();
     void browseDialogFillsTheFolderField();
+    void browsedFolderIsScannedByItsBytes();
     void fastModeSwitchesPrecisionAndItsLabel();
     void doubleClickOpensTheFirstSelectedRow();
     void enterInTheListOpensAndStartsNoRun();
@@ -174,6 +178,25 @@ void WindowHandlersTest::browseDialogFillsTheFolderField()
     QCOMPARE(form->directory->text(), QString("//"));
     // Each browse opens on the last confirmed folder; a cancel forgets it.
     QCOMPARE(preselections, (QStringList{"", "/tmp/zepu music", "", ""}));
+}
+
+// The folder field holds the chosen folder as text; the run turns it back into the same bytes.
+void WindowHandlersTest::browsedFolderIsScannedByItsBytes()
+{
+    TempFolder parent;
+    const std::string folder = parent.path() + "caf\xe9";
+    QCOMPARE(mkdir(folder.c_str(), 0755), 0);
+    parent.addFile("caf\xe9/song", 100);
+    platform::BrowseDirectoryDialog::setNextAnswers([&](const QString &) {
+        return std::optional<QString>(platform::fileNameToText(QByteArray::fromStdString(folder)));
+    });
+    QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
+    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    QVERIFY(messages->texts.isEmpty());
+    QCOMPARE(form->ListView1->topLevelItemCount(), 1);
+    QCOMPARE(form->ListView1->topLevelItem(0)->text(0), QString("song"));
+    doubleClick(form->ListView1->viewport(), rowRect(0).center());
+    QCOMPARE(opened, std::vector<std::string>{folder + "/song"});
 }
 
 void WindowHandlersTest::fastModeSwitchesPrecisionAndItsLabel()
