@@ -2,6 +2,7 @@
 // screenshot of each from the X server: collapsed.png, progress.png, result.png.
 #include "Application.h"
 #include "Gauge.h"
+#include "StatusBar.h"
 #include "Unit1.h"
 
 #include <QApplication>
@@ -10,7 +11,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
-#include <QStatusBar>
 #include <QTest>
 #include <QTreeWidget>
 

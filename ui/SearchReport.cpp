@@ -4,11 +4,11 @@
 #include "Application.h"
 #include "Conversions.h"
 #include "Gauge.h"
+#include "StatusBar.h"
 #include "Unit1.h"
 
 #include <QElapsedTimer>
 #include <QLabel>
-#include <QStatusBar>
 #include <QTreeWidget>
 
 namespace {

@@ -7,9 +7,9 @@
 #include "FixedHeightItemDelegate.h"
 #include "FolderGlyph.h"
 #include "Gauge.h"
+#include "StatusBar.h"
 #include "SystemColours.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontMetrics>
@@ -20,7 +20,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QStatusBar>
 #include <QTreeWidget>
 
 #include <array>
@@ -188,10 +187,9 @@ void TForm1::createInputs()
     fastmode = place(new QCheckBox(QStringLiteral("fast mode"), this), 208, 72, 73, 17);
     fastmode->setFont(arial(11));
 
-    StatusBar1 = new QStatusBar(this);
+    StatusBar1 = new TStatusBar(this);
     StatusBar1->setSizeGripEnabled(false);
     StatusBar1->setAutoFillBackground(true); // covers the rows below it, as the height decides
-    StatusBar1->setFont(QApplication::font(StatusBar1)); // the system's, not the window's
     StatusBar1->setGeometry(0, 440, clientWidth, 19);
     StatusBar1->showMessage(QStringLiteral("Waiting for user input..."));
 

@@ -20,9 +20,9 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
-class QStatusBar;
 class QTreeWidget;
 class TGauge;
+class TStatusBar;
 
 namespace platform {
 class BrowseDirectoryDialog;
@@ -56,7 +56,7 @@ public:
     QCheckBox *fastmode;
     QLabel *Label13;
     QLabel *requestedsize;
-    QStatusBar *StatusBar1;
+    TStatusBar *StatusBar1;
     TGauge *Gauge1;
     QTreeWidget *ListView1;
     QLabel *elapsedtime;

@@ -10,6 +10,7 @@
 #include "Factorial.h"
 #include "FileNameText.h"
 #include "Gauge.h"
+#include "StatusBar.h"
 #include "MessageDialog.h"
 #include "SearchReport.h"
 
@@ -19,7 +20,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStatusBar>
 #include <QTreeWidget>
 
 #include <algorithm>

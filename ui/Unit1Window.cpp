@@ -3,6 +3,7 @@
 #include "Unit1.h"
 
 #include "Application.h"
+#include "StatusBar.h"
 #include "WindowMove.h"
 
 #include <QCloseEvent>
@@ -12,7 +13,6 @@
 #include <QLabel>
 #include <QFrame>
 #include <QLineEdit>
-#include <QStatusBar>
 #include <QTreeWidget>
 
 namespace {

@@ -4,6 +4,7 @@
 
 #include "BrowseDirectoryDialog.h"
 #include "Gauge.h"
+#include "StatusBar.h"
 #include "SystemColours.h"
 #include "WindowMove.h"
 
@@ -19,7 +20,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
-#include <QStatusBar>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -35,6 +35,9 @@ private slots:
     void controls();
     void bannerInitialsTouchTheirWordsAndTheLineIsCentred();
     void tabOrderSkipsWhatCannotTakeFocus();
+    void statusTextsStandWhole_data();
+    void statusTextsStandWhole();
+    void statusTextTooLongEndsInAnEllipsis();
     void heightsDecideTheVisibleRows_data();
     void heightsDecideTheVisibleRows();
     void collapsedHeightHidesTheCountsEvenWhenShown();
@@ -242,6 +245,48 @@ void MainWindowLayoutTest::tabOrderSkipsWhatCannotTakeFocus()
     QCOMPARE(QApplication::focusWidget(), form->directory);
     QTest::keyClick(form->directory, Qt::Key_Backtab);
     QCOMPARE(QApplication::focusWidget(), form->Low);
+}
+
+void MainWindowLayoutTest::statusTextsStandWhole_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("initial") << "Waiting for user input...";
+    QTest::newRow("waiting") << "Waiting in user input...";
+    QTest::newRow("scanning") << "Please wait while processing ...";
+    QTest::newRow("searching") << "Calculating, please wait...";
+    // The longest results a run gives short of exabyte folders: a 10-digit byte count, the
+    // most files a run takes, and a full fill.
+    QTest::newRow("interim result") << "Current Result: 9999999999 bytes (254 files). 100.00% of maximum reached";
+    QTest::newRow("final result") << "Finished. Result: 9999999999 bytes (254 files). 100.00% of maximum reached";
+    QTest::newRow("all files listed") << "Finished. Result: 9999999999 bytes (254 files)";
+}
+
+void MainWindowLayoutTest::statusTextsStandWhole()
+{
+    QFETCH(QString, text);
+    TStatusBar *bar = form->StatusBar1;
+    QCOMPARE(QFontInfo(bar->font()).family(), QString("Liberation Sans Narrow"));
+    QCOMPARE(QFontInfo(bar->font()).pixelSize(), 11);
+    bar->showMessage(text);
+    QVERIFY2(bar->fontMetrics().horizontalAdvance(text) <= bar->textWidth(),
+             qPrintable(QString("%1 pixels for %2").arg(bar->fontMetrics().horizontalAdvance(text)).arg(bar->textWidth())));
+    QCOMPARE(bar->shownText(), text);
+    QCOMPARE(bar->toolTip(), QString());
+}
+
+void MainWindowLayoutTest::statusTextTooLongEndsInAnEllipsis()
+{
+    TStatusBar *bar = form->StatusBar1;
+    const QString text = "Finished. Result: 9223372036854775807 bytes (254 files). 100.00% of maximum reached";
+    bar->showMessage(text);
+    QVERIFY(bar->shownText().endsWith(QChar(0x2026)));
+    QVERIFY(text.startsWith(bar->shownText().chopped(1)));
+    QVERIFY(bar->fontMetrics().horizontalAdvance(bar->shownText()) <= bar->textWidth());
+    QCOMPARE(bar->toolTip(), text);
+    QCOMPARE(bar->currentMessage(), text);
+    // A text that fits again takes the tooltip away.
+    bar->showMessage("Waiting in user input...");
+    QCOMPARE(bar->toolTip(), QString());
 }
 
 void MainWindowLayoutTest::heightsDecideTheVisibleRows_data()

@@ -4,6 +4,7 @@
 #include "WindowFixture.h"
 
 #include "Gauge.h"
+#include "StatusBar.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -11,7 +12,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>

@@ -4,6 +4,7 @@
 #include "WindowFixture.h"
 
 #include "Conversions.h"
+#include "StatusBar.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -11,7 +12,6 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QRadioButton>
-#include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>

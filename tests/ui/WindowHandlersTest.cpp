@@ -5,6 +5,7 @@
 #include "BrowseDirectoryDialog.h"
 #include "FileNameText.h"
 #include "Gauge.h"
+#include "StatusBar.h"
 #include "ShellOpen.h"
 #include "SystemColours.h"
 #include "Unit2.h"
@@ -15,7 +16,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
