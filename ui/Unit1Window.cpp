@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QFrame>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QTreeWidget>
 
 namespace {
@@ -84,6 +85,10 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event)
             ListView1KeyPress(ListView1, typed);
     } else if (watched == ListView1->viewport() && event->type() == QEvent::Resize) {
         fitListColumns();
+    } else if (watched == ListView1->viewport() && event->type() == QEvent::MouseButtonDblClick &&
+               static_cast<QMouseEvent *>(event)->button() != Qt::LeftButton) {
+        // The list reports a double-click of any button; only the left one opens a file.
+        return true;
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -26,11 +26,11 @@
 
 namespace {
 // What the window system delivers for a double-click: press, release, double-click, release.
-void doubleClick(QWidget *widget, QPoint at)
+void doubleClick(QWidget *widget, QPoint at, Qt::MouseButton button = Qt::LeftButton)
 {
-    QTest::mouseClick(widget, Qt::LeftButton, {}, at);
-    QTest::mouseDClick(widget, Qt::LeftButton, {}, at);
-    QTest::mouseRelease(widget, Qt::LeftButton, {}, at);
+    QTest::mouseClick(widget, button, {}, at);
+    QTest::mouseDClick(widget, button, {}, at);
+    QTest::mouseRelease(widget, button, {}, at);
 }
 } // namespace
 
@@ -47,6 +47,8 @@ private slots:
     void browsedFolderIsScannedByItsBytes();
     void fastModeSwitchesPrecisionAndItsLabel();
     void doubleClickOpensTheFirstSelectedRow();
+    void otherButtonsDoubleClickOpensNothing_data();
+    void otherButtonsDoubleClickOpensNothing();
     void enterInTheListOpensAndStartsNoRun();
     void nothingOpensWithoutASelection();
     void closingWhileIdleClosesAtOnce();
@@ -236,6 +238,26 @@ void WindowHandlersTest::doubleClickOpensTheFirstSelectedRow()
     list->setFocus();
     QTest::keyClick(list, Qt::Key_Return);
     QCOMPARE(opened.back(), folder.path() + order[0]);
+}
+
+void WindowHandlersTest::otherButtonsDoubleClickOpensNothing_data()
+{
+    QTest::addColumn<Qt::MouseButton>("button");
+    QTest::newRow("right") << Qt::RightButton;
+    QTest::newRow("middle") << Qt::MiddleButton;
+}
+
+void WindowHandlersTest::otherButtonsDoubleClickOpensNothing()
+{
+    QFETCH(Qt::MouseButton, button);
+    TempFolder folder;
+    folder.addFile("a", 5);
+    listAll(folder);
+    QTest::mouseClick(form->ListView1->viewport(), Qt::LeftButton, {}, rowRect(0).center());
+    doubleClick(form->ListView1->viewport(), rowRect(0).center(), button);
+    QVERIFY(opened.empty());
+    doubleClick(form->ListView1->viewport(), rowRect(0).center());
+    QCOMPARE(opened.size(), std::size_t(1));
 }
 
 void WindowHandlersTest::enterInTheListOpensAndStartsNoRun()
