@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <memory>
 #include <string_view>
 #include <utility>
 
@@ -85,6 +86,21 @@ void ShellOpen(const std::string &target)
     }
     while (waitpid(intermediate, nullptr, 0) < 0 && errno == EINTR) {
     }
+}
+
+void ShellOpenFile(const std::string &path)
+{
+    if (path.starts_with('/')) {
+        ShellOpen(path);
+        return;
+    }
+    const std::unique_ptr<char, decltype(&std::free)> workingFolder(getcwd(nullptr, 0), &std::free);
+    if (!workingFolder)
+        return;
+    std::string absolute = workingFolder.get();
+    if (!absolute.ends_with('/'))
+        absolute += '/';
+    ShellOpen(absolute + path);
 }
 
 void setShellOpener(std::function<void(const std::string &)> opener)

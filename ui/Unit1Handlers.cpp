@@ -50,7 +50,7 @@ void TForm1::ListView1Click(QObject *)
         const QTreeWidgetItem *row = ListView1->topLevelItem(i);
         if (row->isSelected()) {
             const QByteArray path = row->data(1, Qt::UserRole).toByteArray() + row->data(0, Qt::UserRole).toByteArray();
-            platform::ShellOpen(path.toStdString());
+            platform::ShellOpenFile(path.toStdString());
             return;
         }
     }

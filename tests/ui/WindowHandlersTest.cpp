@@ -12,6 +12,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -49,6 +50,8 @@ private slots:
     void doubleClickOpensTheFirstSelectedRow();
     void otherButtonsDoubleClickOpensNothing_data();
     void otherButtonsDoubleClickOpensNothing();
+    void fileOfARelativeFolderOpensByItsAbsolutePath_data();
+    void fileOfARelativeFolderOpensByItsAbsolutePath();
     void enterInTheListOpensAndStartsNoRun();
     void nothingOpensWithoutASelection();
     void closingWhileIdleClosesAtOnce();
@@ -258,6 +261,34 @@ void WindowHandlersTest::otherButtonsDoubleClickOpensNothing()
     QVERIFY(opened.empty());
     doubleClick(form->ListView1->viewport(), rowRect(0).center());
     QCOMPARE(opened.size(), std::size_t(1));
+}
+
+void WindowHandlersTest::fileOfARelativeFolderOpensByItsAbsolutePath_data()
+{
+    QTest::addColumn<QString>("folderName");
+    QTest::newRow("named like an option") << "-dash-dir";
+    QTest::newRow("named like an address") << "mailto:someone@example.org?subject=hi";
+}
+
+void WindowHandlersTest::fileOfARelativeFolderOpensByItsAbsolutePath()
+{
+    QFETCH(QString, folderName);
+    TempFolder parent;
+    const std::string name = folderName.toStdString();
+    QCOMPARE(mkdir((parent.path() + name).c_str(), 0755), 0);
+    parent.addFile(name + "/a.txt", 10);
+    // The folder field names the folder relative to the working folder.
+    struct WorkingFolder {
+        const QString saved = QDir::currentPath();
+        ~WorkingFolder() { QDir::setCurrent(saved); }
+    } restore;
+    QVERIFY(QDir::setCurrent(parent.qpath()));
+
+    runOn(*form, folderName);
+    QCOMPARE(form->directory->text(), folderName + "/");
+    QCOMPARE(form->ListView1->topLevelItemCount(), 1);
+    doubleClick(form->ListView1->viewport(), rowRect(0).center());
+    QCOMPARE(opened, std::vector<std::string>{parent.path() + name + "/a.txt"});
 }
 
 void WindowHandlersTest::enterInTheListOpensAndStartsNoRun()
