@@ -38,11 +38,9 @@ int main(int argc, char *argv[])
     const QDir out(QString::fromLocal8Bit(argv[1]));
     platform::Application::setTitle(QStringLiteral("ZEPU v0.1"));
     TForm1 form;
-    form.show();
-    form.activateWindow();
-    if (!QTest::qWaitForWindowExposed(&form))
+    form.show(); // it asks to be activated, which collapses it
+    if (!QTest::qWaitForWindowActive(&form))
         return 1;
-    (void)QTest::qWaitForWindowActive(&form); // without a window manager activation may not be reported
     bool saved = saveShot(form, out.filePath(QStringLiteral("collapsed.png")));
 
     // A search under way: counts, share, gauge, elapsed time, inputs held.

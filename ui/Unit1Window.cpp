@@ -14,6 +14,7 @@
 #include <QFrame>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QShowEvent>
 #include <QTreeWidget>
 
 namespace {
@@ -53,6 +54,15 @@ void TForm1::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     StatusBar1->setGeometry(0, height() - statusBarHeight, width(), statusBarHeight);
+}
+
+void TForm1::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // Nothing activates a window on an X server without a window manager, nor always before
+    // one does; the first activation is what enters the folder field and collapses the window.
+    if (!event->spontaneous())
+        activateWindow();
 }
 
 void TForm1::fitListColumns()

@@ -74,6 +74,7 @@ void MainWindowLayoutTest::cleanupTestCase()
     sample.reset();
 }
 
+// Shown, and activated by nobody but itself: first seen collapsed, waiting in the folder field.
 void MainWindowLayoutTest::freshStart()
 {
     QCOMPARE(form->Height(), 278);

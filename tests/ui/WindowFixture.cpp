@@ -67,11 +67,8 @@ std::unique_ptr<TForm1> showMainWindow()
 {
     auto form = std::make_unique<TForm1>();
     Form1 = form.get();
+    // No window manager activates it here: the window asks for that itself when first shown.
     form->show();
-    // Without a window manager the window is given the input focus only when it asks.
-    if (!QTest::qWaitForWindowExposed(form.get()))
-        throw std::runtime_error("the main window was not shown");
-    form->activateWindow();
     if (!QTest::qWaitForWindowActive(form.get()))
         throw std::runtime_error("the main window did not become active");
     return form;

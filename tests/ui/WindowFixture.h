@@ -35,7 +35,7 @@ private:
     std::string root;
 };
 
-// A main window, shown and active, and the global pointer to it.
+// A main window, shown and (by its own request) active, and the global pointer to it.
 std::unique_ptr<TForm1> showMainWindow();
 
 // Answers every message box while it lives, keeping the texts.
