@@ -89,11 +89,12 @@ TForm1::TForm1(QWidget *parent)
 {
     setWindowTitle(QString::fromLatin1(applicationTitle));
     setFont(windowFont());
-    QPalette surface = palette();
-    surface.setColor(QPalette::Window, platform::clBtnFace());
-    setPalette(surface);
+    QPalette face = palette();
+    face.setColor(QPalette::Window, platform::clBtnFace());
+    setPalette(face);
     setAutoFillBackground(true);
 
+    surface = new QWidget(this); // created first, so that every control lies above it
     createBanner();
     createResults();
     createInputs();

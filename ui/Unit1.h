@@ -130,6 +130,9 @@ private:
     void bindEvents();
     void fitListColumns();
     bool isWindowSurface(const QWidget *widget) const;
+    // The window's mouse pointer (the hourglass during a run). It shows over the window's own
+    // surface and what is drawn on it; the controls, windows of their own, keep theirs.
+    void setWindowPointer(Qt::CursorShape shape);
     // The stages of a run, in the order Button1Click goes through them.
     void startRun(const QString &folder);
     void showTotals();
@@ -140,6 +143,10 @@ private:
     // The heights the run logic speaks of include a frame of this height.
     static constexpr int designFrameHeight = 25;
 
+    // The window's empty background, below every control, carrying the window's pointer there.
+    // The window itself keeps the arrow: Qt shows a disabled control with the pointer of its
+    // nearest enabled parent.
+    QWidget *surface = nullptr;
     std::unique_ptr<FileCatalogue> catalogue; // present only while a run is under way
     QElapsedTimer starttime;                  // monotonic, so a search across midnight is timed right
     bool runInProgress = false;

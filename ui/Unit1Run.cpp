@@ -104,7 +104,7 @@ void TForm1::startRun(const QString &folder)
 {
     showApplicationTitle(QString::fromLatin1(applicationTitle));
     StatusBar1->showMessage(QStringLiteral("Please wait while processing ..."));
-    setCursor(Qt::WaitCursor);
+    setWindowPointer(Qt::WaitCursor);
     catalogue = std::make_unique<FileCatalogue>();
     CleanUp();
     platform::Application::ProcessMessages(); // lets the reset window repaint before the scan
@@ -170,7 +170,7 @@ void TForm1::endRun()
     const auto open = requested.indexOf(QLatin1Char('('));
     if (open >= 0)
         setCaption(requestedsize, requested.left(std::max<qsizetype>(open - 1, 0)));
-    unsetCursor();
+    setWindowPointer(Qt::ArrowCursor);
     catalogue.reset();
 }
 

@@ -3,6 +3,7 @@
 #include "Unit1.h"
 
 #include "Application.h"
+#include "Gauge.h"
 #include "StatusBar.h"
 #include "WindowMove.h"
 
@@ -53,6 +54,7 @@ void TForm1::setCaption(QLabel *label, const QString &caption)
 void TForm1::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    surface->setGeometry(rect());
     StatusBar1->setGeometry(0, height() - statusBarHeight, width(), statusBarHeight);
 }
 
@@ -112,9 +114,16 @@ void TForm1::closeEvent(QCloseEvent *event)
 
 bool TForm1::isWindowSurface(const QWidget *widget) const
 {
-    if (widget == nullptr)
-        return true;
-    return widget->parentWidget() == this && (qobject_cast<const QLabel *>(widget) != nullptr || widget == Bevel1);
+    return widget == surface || (widget->parentWidget() == this && (qobject_cast<const QLabel *>(widget) != nullptr ||
+                                                                    widget == Bevel1 || widget == Gauge1));
+}
+
+void TForm1::setWindowPointer(Qt::CursorShape shape)
+{
+    for (QWidget *child : findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (isWindowSurface(child))
+            child->setCursor(shape);
+    }
 }
 
 // A press on the window's own surface (background, banner, labels, separator, gauge) moves

@@ -7,6 +7,7 @@
 #include "StatusBar.h"
 
 #include <QCheckBox>
+#include <QGroupBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,6 +17,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <map>
 #include <set>
 
 namespace {
@@ -57,6 +59,7 @@ private slots:
     void stopEndsTheSearch_data();
     void stopEndsTheSearch();
     void highHoldsEveryEventUntilTheWalkEnds();
+    void busyPointerShowsOnlyOverTheWindowsOwnSurface();
     void refuses255FilesAndAccepts254();
     void missingFolderIsReported();
     void emptyFolder_data();
@@ -111,7 +114,7 @@ void RunControllerTest::allFilesFitAreListedInCatalogueOrder()
     }
     QCOMPARE(form->Button1->text(), QString("GO"));
     QCOMPARE(form->windowTitle(), QString("ZEPU v0.1"));
-    QCOMPARE(form->cursor().shape(), Qt::ArrowCursor);
+    QCOMPARE(pointerOver(form->Label1), Qt::ArrowCursor);
 }
 
 void RunControllerTest::searchShowsInterimAndFinalResults_data()
@@ -152,7 +155,6 @@ void RunControllerTest::searchShowsInterimAndFinalResults()
         for (QWidget *input : heldInputs(*form))
             heldWhileSearching &= !input->isEnabled();
         heldWhileSearching &= form->BitBtn1->isEnabled() && form->Button2->isEnabled() && form->High->isEnabled();
-        heldWhileSearching &= form->cursor().shape() == Qt::WaitCursor;
     });
     runOn(*form, folder.qpath());
     pumps.reset();
@@ -184,7 +186,7 @@ void RunControllerTest::searchShowsInterimAndFinalResults()
     // Four files make 24 progress steps of 0.01 %; fast mode makes none.
     QCOMPARE(form->windowTitle(), QString(fast ? "ZEPU v0.1" : "0.24% - ZEPU v0.1"));
     QVERIFY(QRegularExpression("^\\d\\d:\\d\\d:\\d\\d$").match(form->elapsedtime->text()).hasMatch());
-    QCOMPARE(form->cursor().shape(), Qt::ArrowCursor);
+    QCOMPARE(pointerOver(form->Label1), Qt::ArrowCursor);
 }
 
 void RunControllerTest::stopEndsTheSearch_data()
@@ -260,6 +262,58 @@ void RunControllerTest::highHoldsEveryEventUntilTheWalkEnds()
     QCOMPARE(titleWhenHandled, QString("100% - ZEPU v0.1"));
 }
 
+// The hourglass of a run shows over the window's surface and what is drawn on it; controls,
+// windows of their own, keep their pointers, disabled or not.
+void RunControllerTest::busyPointerShowsOnlyOverTheWindowsOwnSurface()
+{
+    TempFolder folder;
+    fillWithALongWalk(folder);
+    setUnit(*form, "KB");
+    pasteInto(form->size, "1");
+    form->searchWalk = SearchWalk::literal;
+
+    std::map<QString, Qt::CursorShape> during;
+    auto lookAround = [this] {
+        return std::map<QString, Qt::CursorShape>{
+            {"background", pointerAt(form.get(), QPoint(180, 28))},
+            {"banner", pointerOver(form->Label5)},
+            {"count label", pointerOver(form->Label9)},
+            {"count", pointerOver(form->completesize)},
+            {"separator", pointerOver(form->Bevel1)},
+            {"gauge", pointerOver(form->Gauge1)},
+            {"elapsed time", pointerOver(form->elapsedtime)},
+            {"Stop", pointerOver(form->Button1)},
+            {"About", pointerOver(form->Button2)},
+            {"browse", pointerOver(form->BitBtn1)},
+            {"folder field", pointerOver(form->directory)},
+            {"size field", pointerOver(form->size)},
+            {"unit list", pointerOver(form->ComboBox1)},
+            {"check box", pointerOver(form->fastmode)},
+            {"precision list", pointerOver(form->precision)},
+            {"group box", pointerAt(form->GroupBox1, QPoint(5, 40))},
+            {"radio button", pointerOver(form->Low)},
+            {"hint label", pointerOver(form->Label16)},
+            {"result list", pointerOver(form->ListView1)},
+            {"status bar", pointerOver(form->StatusBar1)}};
+    };
+    auto pumps = atEveryPump([&] {
+        if (!during.empty() || form->Button1->text() != "Stop" || !form->ListView1->isVisible())
+            return;
+        during = lookAround();
+        QTest::mouseClick(form->Button1, Qt::LeftButton);
+    });
+    runOn(*form, folder.qpath());
+    pumps.reset();
+
+    QVERIFY(!during.empty());
+    const std::set<QString> surface{"background", "banner", "count label", "count", "separator", "gauge",
+                                    "elapsed time"};
+    for (const auto &[part, shape] : during)
+        QVERIFY2(shape == (surface.contains(part) ? Qt::WaitCursor : Qt::ArrowCursor), qPrintable(part));
+    for (const auto &[part, shape] : lookAround())
+        QVERIFY2(shape == (part.contains("field") ? Qt::IBeamCursor : Qt::ArrowCursor), qPrintable(part));
+}
+
 void RunControllerTest::refuses255FilesAndAccepts254()
 {
     TempFolder small;
@@ -280,7 +334,7 @@ void RunControllerTest::refuses255FilesAndAccepts254()
     QCOMPARE(form->ListView1->topLevelItemCount(), 0);
     QCOMPARE(form->Height(), 278);
     QCOMPARE(form->StatusBar1->currentMessage(), QString("Waiting in user input..."));
-    QCOMPARE(form->cursor().shape(), Qt::ArrowCursor);
+    QCOMPARE(pointerOver(form->Label1), Qt::ArrowCursor);
 
     std::remove((many.path() + "f0").c_str());
     runOn(*form, many.qpath());
@@ -297,7 +351,7 @@ void RunControllerTest::missingFolderIsReported()
     QCOMPARE(QApplication::focusWidget(), form->directory);
     QCOMPARE(form->filesfound->text(), QString("0"));
     QCOMPARE(form->windowTitle(), QString("ZEPU v0.1"));
-    QCOMPARE(form->cursor().shape(), Qt::ArrowCursor);
+    QCOMPARE(pointerOver(form->Label1), Qt::ArrowCursor);
     // A file is no folder either.
     TempFolder folder;
     folder.addFile("plain", 10);
@@ -332,7 +386,7 @@ void RunControllerTest::emptyFolder()
     QCOMPARE(form->ListView1->isVisible(), height == 606);
     QCOMPARE(form->ListView1->topLevelItemCount(), 0);
     QCOMPARE(form->Button1->text(), QString("GO"));
-    QCOMPARE(form->cursor().shape(), Qt::ArrowCursor);
+    QCOMPARE(pointerOver(form->Label1), Qt::ArrowCursor);
 }
 
 void RunControllerTest::emptyFieldScansTheRoot()

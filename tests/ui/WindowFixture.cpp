@@ -5,11 +5,13 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QCursor>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -99,6 +101,19 @@ std::unique_ptr<QTimer> atEveryPump(std::function<void()> action)
     QObject::connect(timer.get(), &QTimer::timeout, std::move(action));
     timer->start();
     return timer;
+}
+
+// The real pointer moves; the round trip to the X server brings in the motion it caused.
+Qt::CursorShape pointerAt(QWidget *widget, QPoint at)
+{
+    QCursor::setPos(widget->mapToGlobal(at));
+    QGuiApplication::sync();
+    return widget->window()->windowHandle()->cursor().shape();
+}
+
+Qt::CursorShape pointerOver(QWidget *widget)
+{
+    return pointerAt(widget, widget->rect().center());
 }
 
 void runOn(TForm1 &form, const QString &folder)

@@ -4,6 +4,7 @@
 
 #include "Unit1.h"
 
+#include <QPoint>
 #include <QStringList>
 
 #include <cstdint>
@@ -55,6 +56,10 @@ void pasteInto(QLineEdit *field, const QString &text);
 // Calls `action` at every turn of the event loop, so also inside each message pump of a
 // running search, until the returned timer is deleted.
 std::unique_ptr<QTimer> atEveryPump(std::function<void()> action);
+
+// The pointer the window shows with the mouse at `at` in `widget`, or over its middle.
+Qt::CursorShape pointerAt(QWidget *widget, QPoint at);
+Qt::CursorShape pointerOver(QWidget *widget);
 
 // Points the folder field at `folder` by typing, then clicks GO and returns once the run is over.
 void runOn(TForm1 &form, const QString &folder);
