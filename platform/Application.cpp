@@ -4,6 +4,8 @@
 #include "Application.h"
 
 #include <QCoreApplication>
+#include <QEvent>
+#include <QGuiApplication>
 
 namespace platform {
 
@@ -13,6 +15,23 @@ QString &applicationTitle()
     static QString title;
     return title;
 }
+class InputDropper : public QObject {
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::Wheel:
+            return true;
+        default:
+            return false;
+        }
+    }
+};
 } // namespace
 
 void Application::setTitle(const QString &title)
@@ -28,6 +47,14 @@ QString Application::Title()
 void Application::ProcessMessages()
 {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void Application::DropPendingInput()
+{
+    InputDropper dropper;
+    QCoreApplication::instance()->installEventFilter(&dropper);
+    // The round trip to the window system brings in all that it has sent until now.
+    QGuiApplication::sync();
 }
 
 } // namespace platform

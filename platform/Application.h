@@ -14,6 +14,9 @@ public:
 
     // Handles every pending window message once, then returns.
     static void ProcessMessages();
+    // Handles every window message that has come so far, except the user's input among them
+    // (mouse buttons, keys, the wheel), which is dropped. A close request is handled as usual.
+    static void DropPendingInput();
 };
 
 } // namespace platform

@@ -141,6 +141,9 @@ void TForm1::searchForBestFill()
                                                             ComboBox1})
         input->setEnabled(false);
     DoPermutation();
+    // Input that came while the button read "Stop" was meant for Stop (at "high" all of it
+    // waits until now); it must not count as GO once the button reads "Go" again.
+    platform::Application::DropPendingInput();
     directory->setEnabled(true);
     size->setEnabled(true);
     subdirectories->setEnabled(true);

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -59,6 +60,8 @@ private slots:
     void stopEndsTheSearch_data();
     void stopEndsTheSearch();
     void highHoldsEveryEventUntilTheWalkEnds();
+    void inputMeantForStopIsDroppedWhenAHighSearchReturns_data();
+    void inputMeantForStopIsDroppedWhenAHighSearchReturns();
     void busyPointerShowsOnlyOverTheWindowsOwnSurface();
     void refuses255FilesAndAccepts254();
     void missingFolderIsReported();
@@ -227,7 +230,7 @@ void RunControllerTest::stopEndsTheSearch()
     QCOMPARE(form->requestedsize->text(), QString("1024"));
 }
 
-// Chosen while the walk runs, "high" stops all message handling: a click waits until the walk
+// Chosen while the walk runs, "high" stops all message handling: an event waits until the walk
 // has run to its end.
 void RunControllerTest::highHoldsEveryEventUntilTheWalkEnds()
 {
@@ -238,7 +241,6 @@ void RunControllerTest::highHoldsEveryEventUntilTheWalkEnds()
     pasteInto(form->size, "0.9");
     form->searchWalk = SearchWalk::literal;
 
-    QString captionWhenHandled;
     QString titleWhenHandled;
     bool switched = false;
     std::unique_ptr<QTimer> pumps;
@@ -247,19 +249,57 @@ void RunControllerTest::highHoldsEveryEventUntilTheWalkEnds()
             return;
         switched = true;
         QTest::mouseClick(form->High, Qt::LeftButton);
-        QTimer::singleShot(0, [&] {
-            captionWhenHandled = form->Button1->text();
-            titleWhenHandled = form->windowTitle();
-        });
+        QTimer::singleShot(0, [&] { titleWhenHandled = form->windowTitle(); });
     });
     runOn(*form, folder.qpath());
     pumps.reset();
 
     QVERIFY(switched);
     QCOMPARE(form->frequency, 1010.0L);
-    QTRY_VERIFY(!captionWhenHandled.isEmpty());
-    QCOMPARE(captionWhenHandled, QString("Go"));
-    QCOMPARE(titleWhenHandled, QString("100% - ZEPU v0.1"));
+    QTRY_COMPARE(titleWhenHandled, QString("100% - ZEPU v0.1"));
+}
+
+void RunControllerTest::inputMeantForStopIsDroppedWhenAHighSearchReturns_data()
+{
+    QTest::addColumn<bool>("click");
+    QTest::newRow("click on Stop") << true;
+    QTest::newRow("Enter") << false;
+}
+
+// At "high" the search handles no input: a click on Stop, or Enter, made while it runs waits
+// until it returns, and must not then start a second search.
+void RunControllerTest::inputMeantForStopIsDroppedWhenAHighSearchReturns()
+{
+    QFETCH(bool, click);
+    TempFolder folder;
+    for (int i = 0; i < 11; ++i)
+        folder.addFile("f" + std::to_string(i), 100 + i); // a literal walk of about a second
+    setUnit(*form, "KB");
+    pasteInto(form->size, "1");
+    QTest::mouseClick(form->High, Qt::LeftButton);
+    form->searchWalk = SearchWalk::literal;
+
+    std::unique_ptr<InputFromOutside> input;
+    auto pumps = atEveryPump([&] {
+        // The one pump of the search, as it starts; from here on nothing is handled until its end.
+        if (input || form->Button1->text() != "Stop")
+            return;
+        const QPoint stop = form->Button1->mapToGlobal(form->Button1->rect().center());
+        input = std::make_unique<InputFromOutside>(
+            QStringList{"sleep", "0.2"} +
+            (click ? QStringList{"mousemove", QString::number(stop.x()), QString::number(stop.y()), "click", "1"}
+                   : QStringList{"key", "Return"}));
+    });
+    QSignalSpy goClicks(form->Button1, &QPushButton::clicked);
+    runOn(*form, folder.qpath());
+    pumps.reset();
+
+    QVERIFY(input);
+    QVERIFY2(input->sent(), "the walk ended before the input came");
+    QCOMPARE(form->Button1->text(), QString("Go"));
+    QCOMPARE(form->windowTitle(), QString("100% - ZEPU v0.1"));
+    QTest::qWait(300); // time for input that was kept to be handled
+    QCOMPARE(goClicks.count(), 1); // the run's own GO
 }
 
 // The hourglass of a run shows over the window's surface and what is drawn on it; controls,

@@ -8,6 +8,7 @@
 #include <QCursor>
 #include <QFile>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -114,6 +115,19 @@ Qt::CursorShape pointerAt(QWidget *widget, QPoint at)
 Qt::CursorShape pointerOver(QWidget *widget)
 {
     return pointerAt(widget, widget->rect().center());
+}
+
+InputFromOutside::InputFromOutside(const QStringList &arguments)
+    : sender([this, arguments] {
+          QProcess::execute(QStringLiteral("xdotool"), arguments);
+          done = true;
+      })
+{
+}
+
+InputFromOutside::~InputFromOutside()
+{
+    sender.join();
 }
 
 void runOn(TForm1 &form, const QString &folder)

@@ -7,10 +7,12 @@
 #include <QPoint>
 #include <QStringList>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 class QLineEdit;
@@ -60,6 +62,23 @@ std::unique_ptr<QTimer> atEveryPump(std::function<void()> action);
 // The pointer the window shows with the mouse at `at` in `widget`, or over its middle.
 Qt::CursorShape pointerAt(QWidget *widget, QPoint at);
 Qt::CursorShape pointerOver(QWidget *widget);
+
+// Real input sent to the X server by xdotool with `arguments`, from a thread of its own, so that
+// it arrives while this thread is busy, as in a search at "high", which handles no input.
+class InputFromOutside {
+public:
+    explicit InputFromOutside(const QStringList &arguments);
+    ~InputFromOutside();
+    InputFromOutside(const InputFromOutside &) = delete;
+    InputFromOutside &operator=(const InputFromOutside &) = delete;
+
+    // Whether xdotool has finished, and so the X server has the input.
+    bool sent() const { return done; }
+
+private:
+    std::atomic<bool> done{false};
+    std::thread sender;
+};
 
 // Points the folder field at `folder` by typing, then clicks GO and returns once the run is over.
 void runOn(TForm1 &form, const QString &folder);

@@ -1,5 +1,6 @@
 // The main window's other handlers: the folder field and its browse button, fast mode,
-// opening a listed file, closing the window and the About box, also during a search.
+// opening a listed file, closing the window and the About box, also during a search. openbox
+// runs on the test's X server, for the close request a window manager sends.
 #include "WindowFixture.h"
 
 #include "BrowseDirectoryDialog.h"
@@ -16,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -57,6 +59,7 @@ private slots:
     void closingWhileIdleClosesAtOnce();
     void closingDuringASearchStopsIt();
     void aboutBoxPausesTheSearchUntilItCloses();
+    void closingDuringASearchEndsTheProgramOnceTheSearchReturns_data();
     void closingDuringASearchEndsTheProgramOnceTheSearchReturns(); // runs the main loop: keep last
 
 private:
@@ -398,19 +401,36 @@ void WindowHandlersTest::aboutBoxPausesTheSearchUntilItCloses()
     QCOMPARE(form->Button1->text(), QString("Go"));
 }
 
-// As in the program: the main loop runs, the close comes through the search's pump, and the
-// loop ends once the run has returned.
+void WindowHandlersTest::closingDuringASearchEndsTheProgramOnceTheSearchReturns_data()
+{
+    QTest::addColumn<bool>("high");
+    QTest::newRow("normal: handled at a pump, it stops the search") << false;
+    QTest::newRow("high: handled after the search, with its input dropped") << true;
+}
+
+// As in the program: the main loop runs, the close comes through the search's pump (or, at
+// "high", from the window manager while the search handles nothing), and the loop ends once
+// the run has returned.
 void WindowHandlersTest::closingDuringASearchEndsTheProgramOnceTheSearchReturns()
 {
+    QFETCH(bool, high);
     TempFolder folder;
-    for (int i = 0; i < 12; ++i)
+    for (int i = 0; i < 11; ++i)
         folder.addFile("f" + std::to_string(i), 100 + i);
     pasteInto(form->size, "0.001");
     form->searchWalk = SearchWalk::literal;
+    if (high)
+        QTest::mouseClick(form->High, Qt::LeftButton);
     bool closed = false;
+    std::unique_ptr<InputFromOutside> windowManagerClose;
     bool runReturned = false;
     auto pumps = atEveryPump([&] {
-        if (!closed && form->Button1->text() == "Stop" && form->windowTitle().contains("% - ")) {
+        if (closed || form->Button1->text() != "Stop")
+            return;
+        if (high) {
+            closed = true;
+            windowManagerClose = std::make_unique<InputFromOutside>(QStringList{"sleep", "0.2", "key", "alt+F4"});
+        } else if (form->windowTitle().contains("% - ")) {
             closed = true;
             form->close();
         }
@@ -429,8 +449,12 @@ void WindowHandlersTest::closingDuringASearchEndsTheProgramOnceTheSearchReturns(
     QVERIFY(closed);
     QVERIFY(runReturned);
     QVERIFY(!gaveUp);
+    QVERIFY(!form->isVisible());
     QVERIFY(form->StatusBar1->currentMessage().startsWith("Finished. Result: "));
-    QVERIFY(form->windowTitle() != "100% - ZEPU v0.1");
+    // Stopped at "normal"; at "high" nothing stops the walk.
+    QCOMPARE(form->windowTitle() == "100% - ZEPU v0.1", high);
+    if (high)
+        QVERIFY2(windowManagerClose->sent(), "the walk ended before the close request came");
 }
 
 QTEST_MAIN(WindowHandlersTest)
