@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool x11-apps imagemagick
   openbox # a real window manager for the tests where framing and minimising matter
+  desktop-file-utils appstream # the validators of the installed desktop entry and metadata
   fonts-liberation xdg-utils
 )
 

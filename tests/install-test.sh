@@ -1,26 +1,46 @@
 #!/usr/bin/env bash
-# Installs the build into a scratch prefix and checks that the program, its desktop entry and
-# its icons land where desktops look for them. Usage: install-test.sh build-folder
+# Installs the build into a scratch prefix and checks that the program, its desktop entry, its
+# icons and its AppStream metadata land where desktops look for them, and that the entry and
+# the metadata pass Debian's validators. Usage: install-test.sh build-folder
 set -euo pipefail
 build=$1
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
 cmake --install "$build" --prefix "$prefix" >/dev/null
 
+sizes=(16 32 48 64 128)
+entry="$prefix/share/applications/zepu.desktop"
+metainfo="$prefix/share/metainfo/org.example.zepu.metainfo.xml"
+svg="$prefix/share/icons/hicolor/scalable/apps/zepu.svg"
 status=0
-for file in bin/zepu share/applications/zepu.desktop \
-            share/icons/hicolor/16x16/apps/zepu.png share/icons/hicolor/32x32/apps/zepu.png; do
-  [ -f "$prefix/$file" ] || { echo "missing: $file" >&2; status=1; }
+for file in "$prefix/bin/zepu" "$entry" "$metainfo" "$svg"; do
+  [ -f "$file" ] || { echo "missing: ${file#"$prefix"/}" >&2; status=1; }
 done
 [ -x "$prefix/bin/zepu" ] || { echo "bin/zepu is not executable" >&2; status=1; }
-for size in 16 32; do
+for size in "${sizes[@]}"; do
   png="$prefix/share/icons/hicolor/${size}x${size}/apps/zepu.png"
+  [ -f "$png" ] || { echo "missing: ${png#"$prefix"/}" >&2; status=1; continue; }
   # PNG width and height are big-endian words at bytes 16 and 20.
   dims=$(od -An -tu1 -j16 -N8 "$png" | awk '{ print $3 * 256 + $4 "x" $7 * 256 + $8 }')
   [ "$dims" = "${size}x${size}" ] || { echo "$png is $dims" >&2; status=1; }
 done
-entry="$prefix/share/applications/zepu.desktop"
-for line in '[Desktop Entry]' 'Type=Application' 'Name=ZEPU' 'Exec=zepu' 'Icon=zepu' 'Categories=Utility;'; do
-  grep -qxF "$line" "$entry" || { echo "zepu.desktop lacks: $line" >&2; status=1; }
-done
+if [ -f "$svg" ] && ! grep -q '<svg ' "$svg"; then
+  echo "zepu.svg is no SVG picture" >&2
+  status=1
+fi
+if [ -f "$entry" ]; then
+  for line in '[Desktop Entry]' 'Type=Application' 'Name=ZEPU' 'Exec=zepu' 'Icon=zepu' 'Categories=Utility;'; do
+    grep -qxF "$line" "$entry" || { echo "zepu.desktop lacks: $line" >&2; status=1; }
+  done
+  desktop-file-validate "$entry" || { echo "zepu.desktop does not validate" >&2; status=1; }
+fi
+if [ -f "$metainfo" ]; then
+  grep -qF '<launchable type="desktop-id">zepu.desktop</launchable>' "$metainfo" ||
+    { echo "the metadata does not name zepu.desktop" >&2; status=1; }
+  appstreamcli validate --no-net "$metainfo" >/dev/null || {
+    appstreamcli validate --no-net "$metainfo" >&2
+    echo "the metadata does not validate" >&2
+    status=1
+  }
+fi
 exit $status
