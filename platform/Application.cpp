@@ -1,6 +1,6 @@
-// The application title is kept here rather than in Qt's display name: Qt appends the
-// display name to every window caption that does not already end with it, which would
-// turn the About box's caption into "... - About — ZEPU v0.1".
+// The application object's title and message pump. The title is kept here rather than in Qt's
+// display name: Qt appends the display name to every window caption that does not already end
+// with it, which would turn the About box's caption into "... - About — ZEPU v0.1".
 #include "Application.h"
 
 #include <QCoreApplication>
@@ -15,6 +15,7 @@ QString &applicationTitle()
     static QString title;
     return title;
 }
+
 class InputDropper : public QObject {
 protected:
     bool eventFilter(QObject *, QEvent *event) override

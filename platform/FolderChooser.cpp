@@ -82,7 +82,8 @@ QByteArray FolderChooser::selectedFolder() const
     return pathOf(tree->currentItem());
 }
 
-QTreeWidgetItem *FolderChooser::addFolder(QTreeWidgetItem *parent, const QByteArray &path, const QByteArray &name)
+QTreeWidgetItem *FolderChooser::addFolder(QTreeWidgetItem *parent, const QByteArray &path,
+                                          const QByteArray &name)
 {
     auto *item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tree);
     item->setText(0, QFile::decodeName(name)); // for display only; the path keeps the bytes
@@ -96,7 +97,7 @@ QTreeWidgetItem *FolderChooser::addFolder(QTreeWidgetItem *parent, const QByteAr
 
 void FolderChooser::listSubfolders(QTreeWidgetItem *folder)
 {
-    // A listed folder stops showing an indicator it may not need.
+    // Folders not listed yet are those that show an indicator whatever they hold.
     if (folder->childIndicatorPolicy() != QTreeWidgetItem::ShowIndicator)
         return;
     folder->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);

@@ -48,7 +48,11 @@ if [ -n "$window_manager" ]; then
   wm_pid=$!
   for _ in $(seq 1 200); do
     [ -e "$scratch/managing" ] && break
-    kill -0 "$wm_pid" 2>/dev/null || { cat "$scratch/openbox.log" >&2; echo "openbox did not start" >&2; exit 1; }
+    if ! kill -0 "$wm_pid" 2>/dev/null; then
+      cat "$scratch/openbox.log" >&2
+      echo "openbox did not start" >&2
+      exit 1
+    fi
     sleep 0.05
   done
   [ -e "$scratch/managing" ] || { echo "openbox did not take the screen" >&2; exit 1; }

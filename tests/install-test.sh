@@ -29,7 +29,8 @@ if [ -f "$svg" ] && ! grep -q '<svg ' "$svg"; then
   status=1
 fi
 if [ -f "$entry" ]; then
-  for line in '[Desktop Entry]' 'Type=Application' 'Name=ZEPU' 'Exec=zepu' 'Icon=zepu' 'Categories=Utility;'; do
+  for line in '[Desktop Entry]' 'Type=Application' 'Name=ZEPU' 'Exec=zepu' 'Icon=zepu' \
+              'Categories=Utility;'; do
     grep -qxF "$line" "$entry" || { echo "zepu.desktop lacks: $line" >&2; status=1; }
   done
   desktop-file-validate "$entry" || { echo "zepu.desktop does not validate" >&2; status=1; }

@@ -10,9 +10,9 @@
 #include "Factorial.h"
 #include "FileNameText.h"
 #include "Gauge.h"
-#include "StatusBar.h"
 #include "MessageDialog.h"
 #include "SearchReport.h"
+#include "StatusBar.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -114,8 +114,10 @@ void TForm1::closeEvent(QCloseEvent *event)
 
 bool TForm1::isWindowSurface(const QWidget *widget) const
 {
-    return widget == surface || (widget->parentWidget() == this && (qobject_cast<const QLabel *>(widget) != nullptr ||
-                                                                    widget == Bevel1 || widget == Gauge1));
+    if (widget == surface)
+        return true;
+    return widget->parentWidget() == this &&
+           (qobject_cast<const QLabel *>(widget) != nullptr || widget == Bevel1 || widget == Gauge1);
 }
 
 void TForm1::setWindowPointer(Qt::CursorShape shape)

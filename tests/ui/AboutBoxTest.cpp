@@ -280,9 +280,12 @@ void AboutBoxTest::firstShowingIsCentredByItsFrame()
         // The window manager frames the box after it is shown; centred means by that frame.
         QTRY_VERIFY(box->frameGeometry().height() > box->height());
         const QRect screen = box->screen()->availableGeometry();
-        QTRY_VERIFY2(qAbs(box->frameGeometry().center().x() - screen.center().x()) <= 1 &&
-                         qAbs(box->frameGeometry().center().y() - screen.center().y()) <= 1,
-                     qPrintable(QString("frame at %1,%2").arg(box->frameGeometry().x()).arg(box->frameGeometry().y())));
+        const auto frameCentre = [this] { return box->frameGeometry().center(); };
+        QTRY_VERIFY2(qAbs(frameCentre().x() - screen.center().x()) <= 1 &&
+                         qAbs(frameCentre().y() - screen.center().y()) <= 1,
+                     qPrintable(QString("frame centred at %1,%2")
+                                    .arg(frameCentre().x())
+                                    .arg(frameCentre().y())));
         QTest::mouseClick(box->button1, Qt::LeftButton);
     });
 }
@@ -319,7 +322,8 @@ void AboutBoxTest::minimisedByTheWindowManagerItComesBack()
     protected:
         bool eventFilter(QObject *watched, QEvent *event) override
         {
-            seen |= event->type() == QEvent::WindowStateChange && static_cast<QWidget *>(watched)->isMinimized();
+            seen |= event->type() == QEvent::WindowStateChange &&
+                    static_cast<QWidget *>(watched)->isMinimized();
             return false;
         }
     } spy;

@@ -61,7 +61,10 @@ QStringList contents(const QString &folder)
 class BrowseDirectoryDialogTest : public QObject {
     Q_OBJECT
 public:
-    BrowseDirectoryDialogTest(const QByteArray &home_, const QByteArray &config_) : home(home_), config(config_) {}
+    BrowseDirectoryDialogTest(const QByteArray &home_, const QByteArray &config_)
+        : home(home_), config(config_)
+    {
+    }
 
 private slots:
     void initTestCase();
@@ -221,7 +224,8 @@ void BrowseDirectoryDialogTest::chooserOpensAtHomeThenAtTheConfirmedFolder()
     QVERIFY(!browse.Execute());
     whenChooserShows([&](FolderChooser *chooser) {
         opensExpandedAt(chooser, home);
-        QTest::mouseClick(chooser->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        QPushButton *ok = chooser->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok);
+        QTest::mouseClick(ok, Qt::LeftButton);
     });
     QVERIFY(browse.Execute());
     QCOMPARE(browse.Selection(), QFile::decodeName(home));
@@ -260,7 +264,8 @@ void BrowseDirectoryDialogTest::chooserShowsFoldersOnlyAndChangesNothing()
         QVERIFY(!tree->findChild<QLineEdit *>());
         QTest::keyClick(tree, Qt::Key_Delete);
         QTest::mouseClick(tree->viewport(), Qt::RightButton, {}, onMusic);
-        QContextMenuEvent menuRequest(QContextMenuEvent::Mouse, onMusic, tree->viewport()->mapToGlobal(onMusic));
+        QContextMenuEvent menuRequest(QContextMenuEvent::Mouse, onMusic,
+                                      tree->viewport()->mapToGlobal(onMusic));
         QApplication::sendEvent(tree->viewport(), &menuRequest);
         QTest::qWait(50);
         QVERIFY(!QApplication::activePopupWidget());

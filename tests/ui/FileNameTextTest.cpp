@@ -16,7 +16,8 @@ void FileNameTextTest::bytesSurviveTheWayThroughText_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<bool>("utf8");
     QTest::newRow("ASCII") << QByteArray("/home/user/music") << true;
-    QTest::newRow("accents and a non-BMP character") << QByteArray("/tmp/caf\xc3\xa9 \xf0\x9f\x8e\xb5") << true;
+    QTest::newRow("accents and a non-BMP character")
+        << QByteArray("/tmp/caf\xc3\xa9 \xf0\x9f\x8e\xb5") << true;
     QTest::newRow("Latin-1 byte") << QByteArray("/tmp/caf\xe9") << false;
     QTest::newRow("lone continuation bytes") << QByteArray("\x80\xbf/a") << false;
     QTest::newRow("overlong slash") << QByteArray("a\xc0\xaf" "b") << false;

@@ -257,8 +257,10 @@ void MainWindowLayoutTest::statusTextsStandWhole_data()
     QTest::newRow("searching") << "Calculating, please wait...";
     // The longest results a run gives short of exabyte folders: a 10-digit byte count, the
     // most files a run takes, and a full fill.
-    QTest::newRow("interim result") << "Current Result: 9999999999 bytes (254 files). 100.00% of maximum reached";
-    QTest::newRow("final result") << "Finished. Result: 9999999999 bytes (254 files). 100.00% of maximum reached";
+    QTest::newRow("interim result")
+        << "Current Result: 9999999999 bytes (254 files). 100.00% of maximum reached";
+    QTest::newRow("final result")
+        << "Finished. Result: 9999999999 bytes (254 files). 100.00% of maximum reached";
     QTest::newRow("all files listed") << "Finished. Result: 9999999999 bytes (254 files)";
 }
 
@@ -269,8 +271,9 @@ void MainWindowLayoutTest::statusTextsStandWhole()
     QCOMPARE(QFontInfo(bar->font()).family(), QString("Liberation Sans Narrow"));
     QCOMPARE(QFontInfo(bar->font()).pixelSize(), 11);
     bar->showMessage(text);
-    QVERIFY2(bar->fontMetrics().horizontalAdvance(text) <= bar->textWidth(),
-             qPrintable(QString("%1 pixels for %2").arg(bar->fontMetrics().horizontalAdvance(text)).arg(bar->textWidth())));
+    const int width = bar->fontMetrics().horizontalAdvance(text);
+    QVERIFY2(width <= bar->textWidth(),
+             qPrintable(QString("%1 pixels for %2").arg(width).arg(bar->textWidth())));
     QCOMPARE(bar->shownText(), text);
     QCOMPARE(bar->toolTip(), QString());
 }
@@ -278,7 +281,8 @@ void MainWindowLayoutTest::statusTextsStandWhole()
 void MainWindowLayoutTest::statusTextTooLongEndsInAnEllipsis()
 {
     TStatusBar *bar = form->StatusBar1;
-    const QString text = "Finished. Result: 9223372036854775807 bytes (254 files). 100.00% of maximum reached";
+    const QString text =
+        "Finished. Result: 9223372036854775807 bytes (254 files). 100.00% of maximum reached";
     bar->showMessage(text);
     QVERIFY(bar->shownText().endsWith(QChar(0x2026)));
     QVERIFY(text.startsWith(bar->shownText().chopped(1)));

@@ -7,8 +7,8 @@
 #include "StatusBar.h"
 
 #include <QCheckBox>
-#include <QGroupBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -38,13 +38,6 @@ void setUnit(TForm1 &form, const QString &unit)
 {
     form.ComboBox1->setFocus();
     QTest::keyClick(form.ComboBox1, unit == "KB" ? Qt::Key_Down : Qt::Key_Up);
-}
-
-// Twelve files whose literal walk would run for many seconds.
-void fillWithALongWalk(const TempFolder &folder)
-{
-    for (int i = 0; i < 12; ++i)
-        folder.addFile("f" + std::to_string(i), 100 + i);
 }
 
 } // namespace
@@ -203,7 +196,7 @@ void RunControllerTest::stopEndsTheSearch()
 {
     QFETCH(QString, utilization);
     TempFolder folder;
-    fillWithALongWalk(folder);
+    folder.addSteppedFiles(12);
     setUnit(*form, "KB");
     pasteInto(form->size, "1");
     QTest::mouseClick(utilization == "low" ? form->Low : form->Normal, Qt::LeftButton);
@@ -235,8 +228,7 @@ void RunControllerTest::stopEndsTheSearch()
 void RunControllerTest::highHoldsEveryEventUntilTheWalkEnds()
 {
     TempFolder folder;
-    for (int i = 0; i < 9; ++i)
-        folder.addFile("f" + std::to_string(i), 100 + i); // 936 bytes in all
+    folder.addSteppedFiles(9); // 936 bytes in all
     setUnit(*form, "KB");
     pasteInto(form->size, "0.9");
     form->searchWalk = SearchWalk::literal;
@@ -272,8 +264,7 @@ void RunControllerTest::inputMeantForStopIsDroppedWhenAHighSearchReturns()
 {
     QFETCH(bool, click);
     TempFolder folder;
-    for (int i = 0; i < 11; ++i)
-        folder.addFile("f" + std::to_string(i), 100 + i); // a literal walk of about a second
+    folder.addSteppedFiles(11);
     setUnit(*form, "KB");
     pasteInto(form->size, "1");
     QTest::mouseClick(form->High, Qt::LeftButton);
@@ -285,10 +276,10 @@ void RunControllerTest::inputMeantForStopIsDroppedWhenAHighSearchReturns()
         if (input || form->Button1->text() != "Stop")
             return;
         const QPoint stop = form->Button1->mapToGlobal(form->Button1->rect().center());
-        input = std::make_unique<InputFromOutside>(
-            QStringList{"sleep", "0.2"} +
-            (click ? QStringList{"mousemove", QString::number(stop.x()), QString::number(stop.y()), "click", "1"}
-                   : QStringList{"key", "Return"}));
+        const QStringList clickOnStop{"mousemove", QString::number(stop.x()), QString::number(stop.y()),
+                                      "click", "1"};
+        input = std::make_unique<InputFromOutside>(QStringList{"sleep", "0.2"} +
+                                                   (click ? clickOnStop : QStringList{"key", "Return"}));
     });
     QSignalSpy goClicks(form->Button1, &QPushButton::clicked);
     runOn(*form, folder.qpath());
@@ -307,7 +298,7 @@ void RunControllerTest::inputMeantForStopIsDroppedWhenAHighSearchReturns()
 void RunControllerTest::busyPointerShowsOnlyOverTheWindowsOwnSurface()
 {
     TempFolder folder;
-    fillWithALongWalk(folder);
+    folder.addSteppedFiles(12);
     setUnit(*form, "KB");
     pasteInto(form->size, "1");
     form->searchWalk = SearchWalk::literal;

@@ -52,6 +52,12 @@ void TempFolder::addFile(const std::string &name, std::int64_t bytes) const
     close(descriptor);
 }
 
+void TempFolder::addSteppedFiles(int count) const
+{
+    for (int i = 0; i < count; ++i)
+        addFile("f" + std::to_string(i), 100 + i);
+}
+
 std::vector<std::string> TempFolder::listingOrder() const
 {
     std::vector<std::string> names;
@@ -70,7 +76,7 @@ std::unique_ptr<TForm1> showMainWindow()
 {
     auto form = std::make_unique<TForm1>();
     Form1 = form.get();
-    // No window manager activates it here: the window asks for that itself when first shown.
+    // Nothing else need activate it: the window asks for that itself when first shown.
     form->show();
     if (!QTest::qWaitForWindowActive(form.get()))
         throw std::runtime_error("the main window did not become active");

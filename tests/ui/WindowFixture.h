@@ -1,5 +1,6 @@
 // Shared helpers of the main window tests: folders of chosen files, the shown window, a
-// recorder for message boxes, pasting into a field, and acting inside a running search.
+// recorder for message boxes, pasting into a field, acting inside a running search, the pointer
+// over a control, and real input from outside the program.
 #pragma once
 
 #include "Unit1.h"
@@ -31,6 +32,9 @@ public:
     QString qpath() const;
     // `name` is taken as bytes; the file is `bytes` long.
     void addFile(const std::string &name, std::int64_t bytes) const;
+    // Adds `count` files f0, f1, ... of 100, 101, ... bytes. Their literal walk takes count!
+    // orderings: about a second for 11 files, many seconds for 12.
+    void addSteppedFiles(int count) const;
     // Names of the files the scan stores (size above 0), in the order the folder lists them.
     std::vector<std::string> listingOrder() const;
 

@@ -6,8 +6,8 @@
 #include "BrowseDirectoryDialog.h"
 #include "FileNameText.h"
 #include "Gauge.h"
-#include "StatusBar.h"
 #include "ShellOpen.h"
+#include "StatusBar.h"
 #include "SystemColours.h"
 #include "Unit2.h"
 
@@ -338,8 +338,7 @@ void WindowHandlersTest::closingWhileIdleClosesAtOnce()
 void WindowHandlersTest::closingDuringASearchStopsIt()
 {
     TempFolder folder;
-    for (int i = 0; i < 12; ++i)
-        folder.addFile("f" + std::to_string(i), 100 + i);
+    folder.addSteppedFiles(12);
     pasteInto(form->size, "0.001"); // 1048.576 bytes
     form->searchWalk = SearchWalk::literal;
     bool closed = false;
@@ -363,8 +362,7 @@ void WindowHandlersTest::aboutBoxPausesTheSearchUntilItCloses()
     TForm2 about;
     Form2 = &about;
     TempFolder folder;
-    for (int i = 0; i < 12; ++i)
-        folder.addFile("f" + std::to_string(i), 100 + i);
+    folder.addSteppedFiles(12);
     pasteInto(form->size, "0.001");
     form->searchWalk = SearchWalk::literal;
 
@@ -415,8 +413,7 @@ void WindowHandlersTest::closingDuringASearchEndsTheProgramOnceTheSearchReturns(
 {
     QFETCH(bool, high);
     TempFolder folder;
-    for (int i = 0; i < 11; ++i)
-        folder.addFile("f" + std::to_string(i), 100 + i);
+    folder.addSteppedFiles(11);
     pasteInto(form->size, "0.001");
     form->searchWalk = SearchWalk::literal;
     if (high)
@@ -429,7 +426,8 @@ void WindowHandlersTest::closingDuringASearchEndsTheProgramOnceTheSearchReturns(
             return;
         if (high) {
             closed = true;
-            windowManagerClose = std::make_unique<InputFromOutside>(QStringList{"sleep", "0.2", "key", "alt+F4"});
+            windowManagerClose =
+                std::make_unique<InputFromOutside>(QStringList{"sleep", "0.2", "key", "alt+F4"});
         } else if (form->windowTitle().contains("% - ")) {
             closed = true;
             form->close();
