@@ -1,5 +1,4 @@
-// Dialog placement through the window's QWindow, which knows the window manager's frame once
-// it has one.
+// Dialog placement and state, watched through the dialog and its native window.
 #include "DialogPlacement.h"
 
 #include <QEvent>
@@ -30,7 +29,7 @@ protected:
     {
         if (event->type() == QEvent::Expose && dialog->windowHandle()->isExposed()) {
             watched->removeEventFilter(this);
-            MoveFrameTo(dialog, centredFramePosition(dialog));
+            dialog->move(centredFramePosition(dialog));
             deleteLater();
         }
         return false;
@@ -67,12 +66,6 @@ void CentreOnScreen(QWidget *dialog)
     dialog->winId(); // the native window that will report its exposure
     dialog->move(centredFramePosition(dialog));
     dialog->windowHandle()->installEventFilter(new CentreWhenFramed(dialog));
-}
-
-void MoveFrameTo(QWidget *dialog, QPoint framePosition)
-{
-    dialog->winId();
-    dialog->windowHandle()->setFramePosition(framePosition);
 }
 
 void KeepRestored(QWidget *dialog)

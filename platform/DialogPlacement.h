@@ -2,8 +2,6 @@
 // frames a window only once it is shown, so its frame is not known beforehand.
 #pragma once
 
-#include <QPoint>
-
 class QWidget;
 
 namespace platform {
@@ -12,11 +10,6 @@ namespace platform {
 // is without a window manager), and by its real frame once the window manager has framed it.
 // Call it on the dialog's first showing, before or while it is shown.
 void CentreOnScreen(QWidget *dialog);
-
-// Puts the top-left corner of `dialog`'s frame at `framePosition`, as pos() reported it when
-// the dialog was last shown. Moving the window itself would place its client area there, so
-// each showing would come up higher by the title bar.
-void MoveFrameTo(QWidget *dialog, QPoint framePosition);
 
 // Restores `dialog` whenever the window manager minimises it: a modal dialog out of sight
 // would leave its owner blocked with nothing to answer. Some window managers offer minimising

@@ -164,7 +164,7 @@ void TForm2::showEvent(QShowEvent *event)
 {
     // A position set here keeps QDialog from placing the box itself on each showing.
     if (lastPosition)
-        platform::MoveFrameTo(this, *lastPosition);
+        move(*lastPosition);
     else
         platform::CentreOnScreen(this);
     QDialog::showEvent(event);

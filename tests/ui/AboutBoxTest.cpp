@@ -45,6 +45,7 @@ private:
     // result; closes the box afterwards if it is still open.
     int showModally(const std::function<void()> &whileShown);
     QLabel *label(const QString &name) const;
+    bool frameIsCentred() const;
 
     std::unique_ptr<TForm2> box;
     std::vector<std::string> opened;
@@ -83,6 +84,12 @@ QLabel *AboutBoxTest::label(const QString &name) const
                                              {"Label4", box->Label4}, {"Label5", box->Label5},
                                              {"Label6", box->Label6}};
     return labels.at(name);
+}
+
+bool AboutBoxTest::frameIsCentred() const
+{
+    const QPoint offCentre = box->frameGeometry().center() - box->screen()->availableGeometry().center();
+    return qAbs(offCentre.x()) <= 1 && qAbs(offCentre.y()) <= 1;
 }
 
 void AboutBoxTest::frameAndBackground()
@@ -279,13 +286,9 @@ void AboutBoxTest::firstShowingIsCentredByItsFrame()
     showModally([&] {
         // The window manager frames the box after it is shown; centred means by that frame.
         QTRY_VERIFY(box->frameGeometry().height() > box->height());
-        const QRect screen = box->screen()->availableGeometry();
-        const auto frameCentre = [this] { return box->frameGeometry().center(); };
-        QTRY_VERIFY2(qAbs(frameCentre().x() - screen.center().x()) <= 1 &&
-                         qAbs(frameCentre().y() - screen.center().y()) <= 1,
-                     qPrintable(QString("frame centred at %1,%2")
-                                    .arg(frameCentre().x())
-                                    .arg(frameCentre().y())));
+        QTRY_VERIFY2(frameIsCentred(), qPrintable(QString("frame centred at %1,%2")
+                                                      .arg(box->frameGeometry().center().x())
+                                                      .arg(box->frameGeometry().center().y())));
         QTest::mouseClick(box->button1, Qt::LeftButton);
     });
 }
@@ -294,6 +297,7 @@ void AboutBoxTest::laterShowingKeepsTheMovedPlace()
 {
     QPoint left;
     showModally([&] {
+        QTRY_VERIFY(frameIsCentred());
         const QPoint centred = box->pos();
         // Moved the way a window manager moves it, outside Qt.
         QCOMPARE(QProcess::execute("xdotool", {"windowmove", QString::number(box->winId()), "40", "60"}), 0);
