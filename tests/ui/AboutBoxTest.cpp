@@ -20,6 +20,12 @@
 #include <string>
 #include <vector>
 
+namespace {
+// How long the window manager may take to frame, move, minimise or restore the box: on a
+// loaded machine it can be seconds.
+constexpr int windowManagerTimeout = 30000;
+} // namespace
+
 class AboutBoxTest : public QObject {
     Q_OBJECT
 private slots:
@@ -67,7 +73,7 @@ void AboutBoxTest::cleanup()
 int AboutBoxTest::showModally(const std::function<void()> &whileShown)
 {
     QTimer::singleShot(0, box.get(), [this, whileShown] {
-        if (QTest::qWaitForWindowExposed(box.get()))
+        if (QTest::qWaitForWindowExposed(box.get(), windowManagerTimeout))
             whileShown();
         else
             QTest::qFail("the About box was not shown", __FILE__, __LINE__);
@@ -285,10 +291,12 @@ void AboutBoxTest::firstShowingIsCentredByItsFrame()
 {
     showModally([&] {
         // The window manager frames the box after it is shown; centred means by that frame.
-        QTRY_VERIFY(box->frameGeometry().height() > box->height());
-        QTRY_VERIFY2(frameIsCentred(), qPrintable(QString("frame centred at %1,%2")
-                                                      .arg(box->frameGeometry().center().x())
-                                                      .arg(box->frameGeometry().center().y())));
+        QTRY_VERIFY_WITH_TIMEOUT(box->frameGeometry().height() > box->height(), windowManagerTimeout);
+        QTRY_VERIFY2_WITH_TIMEOUT(frameIsCentred(),
+                                  qPrintable(QString("frame centred at %1,%2")
+                                                 .arg(box->frameGeometry().center().x())
+                                                 .arg(box->frameGeometry().center().y())),
+                                  windowManagerTimeout);
         QTest::mouseClick(box->button1, Qt::LeftButton);
     });
 }
@@ -297,17 +305,17 @@ void AboutBoxTest::laterShowingKeepsTheMovedPlace()
 {
     QPoint left;
     showModally([&] {
-        QTRY_VERIFY(frameIsCentred());
+        QTRY_VERIFY_WITH_TIMEOUT(frameIsCentred(), windowManagerTimeout);
         const QPoint centred = box->pos();
         // Moved the way a window manager moves it, outside Qt.
         QCOMPARE(QProcess::execute("xdotool", {"windowmove", QString::number(box->winId()), "40", "60"}), 0);
-        QTRY_VERIFY(box->pos() != centred);
+        QTRY_VERIFY_WITH_TIMEOUT(box->pos() != centred, windowManagerTimeout);
         left = box->pos();
         QTest::mouseClick(box->button1, Qt::LeftButton);
     });
     for (int showing = 0; showing < 2; ++showing) {
         showModally([&] {
-            QTRY_COMPARE(box->frameGeometry().topLeft(), left);
+            QTRY_COMPARE_WITH_TIMEOUT(box->frameGeometry().topLeft(), left, windowManagerTimeout);
             QTest::qWait(100); // nothing moves it after that
             QCOMPARE(box->frameGeometry().topLeft(), left);
             QTest::keyClick(box->button1, Qt::Key_Space);
@@ -333,10 +341,11 @@ void AboutBoxTest::minimisedByTheWindowManagerItComesBack()
     } spy;
     box->installEventFilter(&spy);
     showModally([&] {
-        QTRY_VERIFY(box->windowHandle()->isExposed());
+        QTRY_VERIFY_WITH_TIMEOUT(box->windowHandle()->isExposed(), windowManagerTimeout);
         QCOMPARE(QProcess::execute("xdotool", {"windowminimize", QString::number(box->winId())}), 0);
-        QTRY_VERIFY(spy.seen);
-        QTRY_VERIFY(!box->isMinimized() && box->windowHandle()->isExposed());
+        QTRY_VERIFY_WITH_TIMEOUT(spy.seen, windowManagerTimeout);
+        QTRY_VERIFY_WITH_TIMEOUT(!box->isMinimized() && box->windowHandle()->isExposed(),
+                                 windowManagerTimeout);
         QTest::mouseClick(box->button1, Qt::LeftButton);
     });
     QVERIFY(spy.seen);

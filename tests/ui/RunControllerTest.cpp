@@ -278,7 +278,7 @@ void RunControllerTest::inputMeantForStopIsDroppedWhenAHighSearchReturns()
         const QPoint stop = form->Button1->mapToGlobal(form->Button1->rect().center());
         const QStringList clickOnStop{"mousemove", QString::number(stop.x()), QString::number(stop.y()),
                                       "click", "1"};
-        input = std::make_unique<InputFromOutside>(QStringList{"sleep", "0.2"} +
+        input = std::make_unique<InputFromOutside>(QStringList{"sleep", "0.05"} +
                                                    (click ? clickOnStop : QStringList{"key", "Return"}));
     });
     QSignalSpy goClicks(form->Button1, &QPushButton::clicked);

@@ -427,7 +427,7 @@ void WindowHandlersTest::closingDuringASearchEndsTheProgramOnceTheSearchReturns(
         if (high) {
             closed = true;
             windowManagerClose =
-                std::make_unique<InputFromOutside>(QStringList{"sleep", "0.2", "key", "alt+F4"});
+                std::make_unique<InputFromOutside>(QStringList{"sleep", "0.05", "key", "alt+F4"});
         } else if (form->windowTitle().contains("% - ")) {
             closed = true;
             form->close();
