@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test: the full suite (each window
-# test on an Xvfb server of its own), then the engine and platform tests once more under ASan
-# and UBSan.
+# test on an Xvfb server of its own, some with openbox on it), then the engine and platform tests
+# once more under ASan and UBSan.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-dependencies.sh
