@@ -1,0 +1,49 @@
+// The fullest subset of any number of sizes within a capacity, with the proof of how good it
+// is: a fast start, exact solutions of small cores of sizes around it, and where that does
+// not reach the plain bound, a bitset over the sums to prove the optimum or bound it.
+#pragma once
+
+#include "KeepGoing.h"
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <vector>
+
+struct FullestSubsetLimits {
+    // The memory bound: no table of the search (bitset, bucket set, sum lists, byte per sum)
+    // takes more. The proof keeps two bitsets within it at once.
+    std::size_t maxBytes = std::size_t(64) << 20;
+    // Sizes solved at once by meet in the middle: 2^(n/2 + 1) sums a half.
+    int halvesCore = 36;
+    // Sizes, and sums in units of the divisor, of a core solved by a bitset with a byte per sum.
+    int bitsetCore = 254;
+    std::uint64_t bitsetCoreSums = std::uint64_t(1) << 20;
+    // Cores in a row that find nothing better before the search turns to proving.
+    int quietRounds = 12;
+    // Word steps the proving bitset may take; beyond them it coarsens its buckets.
+    std::uint64_t proofWordSteps = std::uint64_t(1) << 27;
+};
+
+struct SubsetSearchWatch {
+    KeepGoing keepGoing;                              // false ends the search with what it has
+    std::function<void(std::int64_t sum)> improved;   // a fuller subset was found
+};
+
+struct FullestSubset {
+    std::vector<int> members; // ascending indices into the sizes
+    std::int64_t sum = 0;
+    // No subset within the capacity sums to more: proven. Equal to `sum` when it is optimal.
+    std::int64_t upperBound = 0;
+    // What is known without searching: the capacity rounded down to a multiple of the
+    // sizes' common divisor, or their total when that is less. An upper bound no better
+    // than this one says nothing.
+    std::int64_t plainBound = 0;
+
+    bool optimal() const { return sum == upperBound; }
+};
+
+// `sizes` >= 0 (sizes of 0 and those above the capacity are never chosen); 0 <= capacity
+// <= 2^61.
+FullestSubset fullestSubset(std::span<const std::int64_t> sizes, std::int64_t capacity,
+                            const FullestSubsetLimits &limits, const SubsetSearchWatch &watch);
