@@ -47,12 +47,20 @@ public:
 private:
     void startFirstFit();
     void solveWhole();
+    bool atMostTwoFit() const;
+    void solveByPairs();
     void improveByCores();
     bool improveByHalves();
     bool improveByBitset();
     Core drawCore(std::size_t count, std::int64_t roomCeiling);
     void putBack(const Core &core, const std::vector<int> &picked, std::int64_t pickedSum);
     void prove();
+    // The proof's buckets at `step` span the sums up to the plain bound, or those of what
+    // the fill leaves out, whichever ends lower.
+    bool proofCountsLeftOut(std::int64_t step) const;
+    std::uint64_t proofLastBucket(std::int64_t step) const;
+    // Whether they fit the memory bound and take at most `wordSteps`.
+    bool proofFits(std::int64_t step, std::uint64_t wordSteps) const;
     void setFill(std::int64_t sum);
     template <class Take>
     void drawFrom(std::vector<int> &pool, std::size_t wanted, Take take);
@@ -102,7 +110,9 @@ FullestSubset FillSearch::run()
         startFirstFit();
         if (static_cast<int>(fitting_.size()) <= limits_.halvesCore)
             solveWhole();
-        else
+        else if (atMostTwoFit())
+            solveByPairs();
+        else if (!proofFits(divisor_, limits_.eagerProofWordSteps))
             improveByCores();
         if (sum_ < upperBound_ && watch_.keepGoing())
             prove();
@@ -162,11 +172,53 @@ void FillSearch::solveWhole()
     }
 }
 
+bool FillSearch::atMostTwoFit() const
+{
+    std::vector<int> smallest(3);
+    std::partial_sort_copy(fitting_.begin(), fitting_.end(), smallest.begin(), smallest.end(), [this](int a, int b) {
+        return sizes_[std::size_t(a)] < sizes_[std::size_t(b)];
+    });
+    std::int64_t three = 0;
+    for (const int index : smallest)
+        three += sizes_[std::size_t(index)];
+    return three > capacity_;
+}
+
+// The fullest pair by two pointers over the sizes in ascending order: for each size from the
+// largest down, the largest partner below it that fits with it. First fit has the best single.
+void FillSearch::solveByPairs()
+{
+    std::vector<int> ascending = fitting_;
+    std::sort(ascending.begin(), ascending.end(),
+              [this](int a, int b) { return sizes_[std::size_t(a)] < sizes_[std::size_t(b)]; });
+    const auto size = [&](std::size_t at) { return sizes_[std::size_t(ascending[at])]; };
+    std::int64_t best = sum_;
+    std::pair<int, int> pair{-1, -1};
+    std::size_t low = 0;
+    for (std::size_t high = ascending.size(); high-- > 1;) {
+        low = std::min(low, high - 1); // a partner that fitted a larger size fits this one
+        while (low + 1 < high && size(low + 1) + size(high) <= capacity_)
+            ++low;
+        if (size(low) + size(high) <= capacity_ && size(low) + size(high) > best) {
+            best = size(low) + size(high);
+            pair = {ascending[low], ascending[high]};
+        }
+    }
+    upperBound_ = best;
+    if (pair.first >= 0) {
+        std::fill(chosen_.begin(), chosen_.end(), 0);
+        chosen_[std::size_t(pair.first)] = chosen_[std::size_t(pair.second)] = 1;
+        setFill(best);
+    }
+}
+
 void FillSearch::improveByCores()
 {
+    const int rounds = proofFits(divisor_, limits_.proofWordSteps) ? limits_.quietRoundsBeforeExactProof
+                                                                   : limits_.quietRounds;
     int quiet = 0;
     bool byHalves = true;
-    while (sum_ < upperBound_ && quiet < limits_.quietRounds && watch_.keepGoing()) {
+    while (sum_ < upperBound_ && quiet < rounds && watch_.keepGoing()) {
         const bool better = byHalves ? improveByHalves() : improveByBitset();
         byHalves = !byHalves;
         quiet = better ? 0 : quiet + 1;
@@ -257,6 +309,23 @@ void FillSearch::putBack(const Core &core, const std::vector<int> &picked, std::
     setFill(sum_ - core.takenOut + pickedSum);
 }
 
+bool FillSearch::proofCountsLeftOut(std::int64_t step) const
+{
+    return (total_ - sum_) / step < plainBound_ / step;
+}
+
+std::uint64_t FillSearch::proofLastBucket(std::int64_t step) const
+{
+    return static_cast<std::uint64_t>((proofCountsLeftOut(step) ? total_ - sum_ : plainBound_) / step);
+}
+
+bool FillSearch::proofFits(std::int64_t step, std::uint64_t wordSteps) const
+{
+    const std::uint64_t last = proofLastBucket(step);
+    return SumBuckets::bytesFor(last) <= limits_.maxBytes / 2 &&
+           last / 64 + 1 <= wordSteps / std::max<std::size_t>(1, fitting_.size());
+}
+
 // Buckets over the sums up to the plain bound, or over the sums of what is left out up to
 // what the best fill leaves out, whichever is shorter; as fine as the memory bound and the
 // word steps allow.
@@ -265,20 +334,12 @@ void FillSearch::prove()
     // What any fill leaves out at least: a multiple of the divisor, like every sum.
     const std::int64_t shortfall = roundUp(total_ - capacity_, divisor_);
     std::int64_t step = divisor_;
-    bool leftOut = false;
-    std::uint64_t last = 0;
-    for (; step <= plainBound_; step *= 2) {
-        const auto direct = static_cast<std::uint64_t>(plainBound_ / step);
-        const auto complement = static_cast<std::uint64_t>((total_ - sum_) / step);
-        leftOut = complement < direct;
-        last = std::min(direct, complement);
-        const std::uint64_t words = last / 64 + 1;
-        if (SumBuckets::bytesFor(last) <= limits_.maxBytes / 2 &&
-            words <= limits_.proofWordSteps / std::max<std::uint64_t>(1, fitting_.size()))
-            break;
-    }
+    while (step <= plainBound_ && !proofFits(step, limits_.proofWordSteps))
+        step *= 2;
     if (step > plainBound_)
         return; // buckets that coarse bound nothing
+    const bool leftOut = proofCountsLeftOut(step);
+    const std::uint64_t last = proofLastBucket(step);
     std::vector<std::int64_t> fittingSizes;
     for (const int index : fitting_)
         fittingSizes.push_back(sizes_[std::size_t(index)]);

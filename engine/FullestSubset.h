@@ -15,14 +15,18 @@ struct FullestSubsetLimits {
     // takes more. The proof keeps two bitsets within it at once.
     std::size_t maxBytes = std::size_t(64) << 20;
     // Sizes solved at once by meet in the middle: 2^(n/2 + 1) sums a half.
-    int halvesCore = 36;
+    int halvesCore = 32;
     // Sizes, and sums in units of the divisor, of a core solved by a bitset with a byte per sum.
     int bitsetCore = 254;
-    std::uint64_t bitsetCoreSums = std::uint64_t(1) << 20;
-    // Cores in a row that find nothing better before the search turns to proving.
+    std::uint64_t bitsetCoreSums = std::uint64_t(1) << 19;
+    // Cores in a row that find nothing better before the search turns to proving; fewer
+    // when the proof will be exact anyway, and cores only save its time.
     int quietRounds = 12;
+    int quietRoundsBeforeExactProof = 2;
     // Word steps the proving bitset may take; beyond them it coarsens its buckets.
     std::uint64_t proofWordSteps = std::uint64_t(1) << 27;
+    // An exact proof this cheap comes before any core: few sizes a fill, or few sums.
+    std::uint64_t eagerProofWordSteps = std::uint64_t(1) << 23;
 };
 
 struct SubsetSearchWatch {
