@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, running and testing ZEPU need, only those missing.
+# Installs the Debian packages that building, running and testing ZEPU need, only those missing,
+# and any further packages named as arguments (the benchmarks' own set-up adds its tools so).
 set -euo pipefail
 
 packages=(
@@ -9,6 +10,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool x11-apps imagemagick
   fonts-liberation xdg-utils
+  man-db # the install test reads zepu-fill's manual page with it
+  "$@"
 )
 
 missing=()
