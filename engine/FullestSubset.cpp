@@ -1,8 +1,10 @@
-// A first-fit start, then cores: a few chosen sizes taken out at random and as many others
-// that fit the room this opens, solved exactly (by meet in the middle or by a bitset) and put
-// back whenever they fill more. Many sizes make a fill to the last multiple of the divisor
-// likely, and such a fill proves itself; otherwise a bitset over the sums, exact or with
-// coarser buckets, proves the optimum or bounds it.
+// A first-fit start, then whatever settles it cheapest: meet in the middle over all the sizes
+// when they are few, the best pair when no three fit, the exact proof over the sums when that
+// costs little. Otherwise cores: a few chosen sizes taken out at random and as many others as
+// fit the room this opens, solved exactly (by meet in the middle or by a bitset) and put back
+// whenever they fill more. Many sizes make a fill to the last multiple of the divisor likely,
+// and such a fill proves itself; otherwise a bitset over the sums, exact or with coarser
+// buckets, proves the optimum or bounds it.
 #include "FullestSubset.h"
 
 #include "LargestSubsetSum.h"

@@ -11,8 +11,9 @@
 #include <vector>
 
 struct FullestSubsetLimits {
-    // The memory bound: no table of the search (bitset, bucket set, sum lists, byte per sum)
-    // takes more. The proof keeps two bitsets within it at once.
+    // The memory bound of everything that grows with the capacity: the proof's bitsets (two
+    // at once at most, each within half of it) and the bitset cores' byte per sum. Nothing
+    // else does; meet in the middle takes 2^(halvesCore / 2 + 4) bytes a half.
     std::size_t maxBytes = std::size_t(64) << 20;
     // Sizes solved at once by meet in the middle: 2^(n/2 + 1) sums a half.
     int halvesCore = 32;

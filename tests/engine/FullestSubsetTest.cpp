@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <numeric>
 #include <random>
+#include <iterator>
 #include <set>
 #include <string>
 
@@ -17,19 +18,20 @@ namespace {
 
 const KeepGoing always = [] { return true; };
 
-// Every subset sum, sorted and without repeats, by Gray code: each step adds or removes one
-// size.
+// Every subset sum, sorted and without repeats: each size merges the sums so far with
+// themselves shifted by it.
 std::vector<std::int64_t> everySubsetSum(std::span<const std::int64_t> sizes)
 {
     std::vector<std::int64_t> sums{0};
-    std::int64_t sum = 0;
-    for (std::uint32_t step = 1; step < (1u << sizes.size()); ++step) {
-        const int flipped = std::countr_zero(step);
-        sum += ((step ^ (step >> 1)) >> flipped & 1) ? sizes[std::size_t(flipped)] : -sizes[std::size_t(flipped)];
-        sums.push_back(sum);
+    for (const std::int64_t size : sizes) {
+        std::vector<std::int64_t> shifted = sums;
+        for (std::int64_t &sum : shifted)
+            sum += size;
+        std::vector<std::int64_t> merged;
+        std::merge(sums.begin(), sums.end(), shifted.begin(), shifted.end(), std::back_inserter(merged));
+        merged.erase(std::unique(merged.begin(), merged.end()), merged.end());
+        sums = std::move(merged);
     }
-    std::sort(sums.begin(), sums.end());
-    sums.erase(std::unique(sums.begin(), sums.end()), sums.end());
     return sums;
 }
 
@@ -142,8 +144,9 @@ struct LimitsCase {
     FullestSubsetLimits limits;
 };
 
-// The defaults solve 20 sizes whole; the others force small cores, the proving bitset, its
-// coarse buckets and the halving that names the members of an optimum it found.
+// The defaults solve 20 sizes whole; the others force small cores, the proving bitset (before
+// the cores or after them), its coarse buckets, and the halving that names the members of an
+// optimum it found.
 std::vector<LimitsCase> limitCases()
 {
     FullestSubsetLimits smallCores;
@@ -151,12 +154,15 @@ std::vector<LimitsCase> limitCases()
     smallCores.bitsetCore = 5;
     smallCores.bitsetCoreSums = 64;
     smallCores.quietRounds = 3;
+    smallCores.quietRoundsBeforeExactProof = 3;
+    smallCores.proofWordSteps = std::uint64_t(1) << 22;
+    smallCores.eagerProofWordSteps = 0;
     FullestSubsetLimits coarseProof = smallCores;
     coarseProof.maxBytes = 64;
     coarseProof.proofWordSteps = 40;
-    FullestSubsetLimits noCores = smallCores;
-    noCores.quietRounds = 0;
-    return {{"defaults", {}}, {"small cores", smallCores}, {"coarse proof", coarseProof}, {"no cores", noCores}};
+    FullestSubsetLimits eagerProof = smallCores;
+    eagerProof.eagerProofWordSteps = smallCores.proofWordSteps;
+    return {{"defaults", {}}, {"small cores", smallCores}, {"coarse proof", coarseProof}, {"eager proof", eagerProof}};
 }
 
 void expectHonestFill(std::span<const std::int64_t> sizes, std::int64_t capacity, const FullestSubset &fill,
@@ -205,7 +211,7 @@ TEST(FullestSubset, MatchesEveryOptimumItClaimsAndBoundsItOtherwise)
             if (fill.optimal()) {
                 EXPECT_EQ(fill.sum, optimum);
             }
-            // Whole cores, or an exact proof well within the memory bound and the word steps.
+            // Whole cores, or an exact proof within the memory bound and the word steps.
             const bool provable = std::string(limits.name) == "defaults" ||
                                   (std::string(limits.name) != "coarse proof" &&
                                    fill.plainBound / divisorOfFitting(sizes, capacity) < 10000000);

@@ -2,13 +2,11 @@
 // and names that are not text.
 #include "FolderScan.h"
 #include "TemporaryTree.h"
+#include "WithoutRootsRights.h"
 
 #include <gtest/gtest.h>
 
-#include <sched.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -95,8 +93,6 @@ TEST(FolderScan, PathsThatCannotBeReadAreReportedAndGivenFilesCount)
     EXPECT_EQ(scanned.warnings, std::vector<std::string>{"cannot read " + tree.root() + "missing: No such file or directory"});
 }
 
-// Root may list any folder; a child in a user namespace of its own, where the tree's owner is
-// unmapped, is held to the permission bits.
 TEST(FolderScan, UnreadableFoldersArePassedOverWithAWarning)
 {
     TemporaryTree tree;
@@ -108,26 +104,18 @@ TEST(FolderScan, UnreadableFoldersArePassedOverWithAWarning)
     tree.file("open/inside", 5);
     ASSERT_EQ(chmod((tree.root() + "locked").c_str(), 0), 0);
 
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        if (geteuid() == 0 && unshare(CLONE_NEWUSER) != 0)
-            _exit(77);
+    const auto asExpected = checkWithoutRootsRights([&] {
         const Scanned scanned = scan({tree.root()});
         const Scanned lockedOnly = scan({tree.root() + "locked"});
-        const bool asExpected =
-            filesOf(scanned.catalogue, tree.root()) ==
-                std::vector<std::pair<std::string, std::int64_t>>{{"open/inside", 5}, {"top", 3}} &&
-            scanned.warnings == std::vector<std::string>{"cannot read folder " + tree.root() + "locked: Permission denied"} &&
-            lockedOnly.catalogue.readablePaths == 0 && lockedOnly.catalogue.files.empty();
-        _exit(asExpected ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    if (WEXITSTATUS(status) == 77)
+        return filesOf(scanned.catalogue, tree.root()) ==
+                   std::vector<std::pair<std::string, std::int64_t>>{{"open/inside", 5}, {"top", 3}} &&
+               scanned.warnings ==
+                   std::vector<std::string>{"cannot read folder " + tree.root() + "locked: Permission denied"} &&
+               lockedOnly.catalogue.readablePaths == 0 && lockedOnly.catalogue.files.empty();
+    });
+    if (!asExpected)
         GTEST_SKIP() << "no user namespace to drop root's rights in";
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "the locked folder must add nothing but a warning";
+    EXPECT_TRUE(*asExpected) << "the locked folder must add nothing but a warning";
 }
 
 TEST(FolderScan, MaxDepthAndFoldersKeptTogether)
