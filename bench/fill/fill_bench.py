@@ -89,57 +89,68 @@ def unused(capacity, discs, sizes):
 
 def run_zepu(tool, root, medium):
     """Wall and CPU seconds, peak resident MiB, the discs' paths, and whether every disc is proven
-    optimal."""
-    start = time.perf_counter()
-    process = subprocess.Popen([tool, "--all", "-b", str(BLOCK), "-s", medium, "--json", root],
-                               stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
-    out = process.stdout.read()
-    _, status, usage = os.wait4(process.pid, 0)
-    seconds = time.perf_counter() - start
-    if status != 0:
-        raise RuntimeError(f"zepu-fill ended with status {status}")
-    document = json.loads(out)
+    optimal. GNU time measures the peak: a child forked from this script would count the
+    script's own pages in its peak."""
+    with tempfile.NamedTemporaryFile("r") as usage:
+        start = time.perf_counter()
+        done = subprocess.run(["/usr/bin/time", "-f", "%M %U %S", "-o", usage.name, tool, "--all", "-b", str(BLOCK),
+                               "-s", medium, "--json", root], capture_output=True, text=True, check=True)
+        seconds = time.perf_counter() - start
+        peak, user, system = usage.read().split()
+    document = json.loads(done.stdout)
     discs = [[f["path"] for f in disc["files"]] for disc in document["discs"]]
     optimal = all(disc["optimal"] for disc in document["discs"])
-    return seconds, usage.ru_utime + usage.ru_stime, usage.ru_maxrss / 1024, discs, optimal
+    return seconds, float(user) + float(system), int(peak) / 1024, discs, optimal
 
 
-def run_gaffitter(fitting, capacity):
-    listing = "".join(f"{size} {path}\n" for path, size in fitting)
+def run_peer(command, listing, timeout, cwd=None):
+    """Seconds and stdout of a peer given `listing` on stdin; (None, None) after the timeout."""
     start = time.perf_counter()
-    done = subprocess.run(["gaffitter", "--di", "--di-b", "-t", str(capacity), "-B", str(BLOCK), "-"],
-                          input=listing, capture_output=True, text=True, check=True)
+    try:
+        done = subprocess.run(command, input=listing, cwd=cwd, capture_output=True, text=True, check=True,
+                              timeout=timeout)
+    except subprocess.TimeoutExpired:
+        return None, None
+    return time.perf_counter() - start, done.stdout
+
+
+def run_gaffitter(fitting, capacity, timeout):
+    listing = "".join(f"{size} {path}\n" for path, size in fitting)
+    seconds, out = run_peer(["gaffitter", "--di", "--di-b", "-t", str(capacity), "-B", str(BLOCK), "-"],
+                            listing, timeout)
+    if out is None:
+        return None, None
     discs, current = [], []
-    for line in done.stdout.splitlines():
+    for line in out.splitlines():
         if line.startswith("["):
             discs.append(current)
             current = []
         elif line:
             current.append(line)
-    return time.perf_counter() - start, discs
+    return seconds, discs
 
 
-def run_fpart(fitting, capacity):
+def run_fpart(fitting, capacity, timeout):
     listing = "".join(f"{size} {path}\n" for path, size in fitting)
-    start = time.perf_counter()
-    done = subprocess.run(["fpart", "-a", "-i", "-", "-s", str(capacity), "-r", str(BLOCK)],
-                          input=listing, capture_output=True, text=True, check=True)
+    seconds, out = run_peer(["fpart", "-a", "-i", "-", "-s", str(capacity), "-r", str(BLOCK)], listing, timeout)
+    if out is None:
+        return None, None
     parts = {}
-    for line in done.stdout.splitlines():
+    for line in out.splitlines():
         number, _, path = line.split("\t", 2)
         parts.setdefault(int(number), []).append(path)
-    return time.perf_counter() - start, [parts[k] for k in sorted(parts)]
+    return seconds, [parts[k] for k in sorted(parts)]
 
 
 def run_dirsplit(fitting, capacity, timeout):
+    """dirsplit writes catalogues vol_1.list, vol_2.list ... into its working folder."""
     listing = "".join(f"{rounded(size)} {path}\n" for path, size in fitting)
     work = tempfile.mkdtemp(prefix="dirsplit-")
     try:
-        start = time.perf_counter()
-        subprocess.run(["dirsplit", "-T", "-", "-s", str(capacity + 420000), "-b", str(BLOCK), "-o", "0",
-                        "-p", "vol_"], input=listing, cwd=work, capture_output=True, text=True, check=True,
-                       timeout=timeout)
-        seconds = time.perf_counter() - start
+        seconds, out = run_peer(["dirsplit", "-T", "-", "-s", str(capacity + 420000), "-b", str(BLOCK), "-o", "0",
+                                 "-p", "vol_"], listing, timeout, cwd=work)
+        if out is None:
+            return None, None
         discs = []
         number = 1
         while os.path.exists(os.path.join(work, f"vol_{number}.list")):
@@ -147,8 +158,6 @@ def run_dirsplit(fitting, capacity, timeout):
                 discs.append([line.rstrip("\n").split("=", 1)[1] for line in catalogue if "=" in line])
             number += 1
         return seconds, discs
-    except subprocess.TimeoutExpired:
-        return None, None
     finally:
         shutil.rmtree(work)
 
@@ -189,11 +198,9 @@ def main():
                           f"  {'all optimal' if optimal else 'NOT ALL PROVEN OPTIMAL'}", flush=True)
                     results = {"zepu-fill": gaps}
                     if arguments.peers:
-                        for label, run in (("gaffitter", lambda: run_gaffitter(fitting, capacity)),
-                                           ("fpart", lambda: run_fpart(fitting, capacity)),
-                                           ("dirsplit", lambda: run_dirsplit(fitting, capacity,
-                                                                            arguments.peer_timeout))):
-                            peer_seconds, peer_discs = run()
+                        for label, run in (("gaffitter", run_gaffitter), ("fpart", run_fpart),
+                                           ("dirsplit", run_dirsplit)):
+                            peer_seconds, peer_discs = run(fitting, capacity, arguments.peer_timeout)
                             if peer_discs is None:
                                 print(f"{'':25} {label:10} (timed out)", flush=True)
                                 continue
