@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, running and testing ZEPU need, only those missing.
+# Installs the Debian packages that building, running and testing ZEPU need, only those missing,
+# and any further packages named as arguments (the benchmarks' own set-up adds its tools so).
 set -euo pipefail
 
 packages=(
@@ -11,6 +12,8 @@ packages=(
   openbox # a real window manager for the tests where framing and minimising matter
   desktop-file-utils appstream # the validators of the installed desktop entry and metadata
   fonts-liberation xdg-utils
+  man-db # the install test reads zepu-fill's manual page with it
+  "$@"
 )
 
 missing=()

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the build into a scratch prefix and checks that the program, its desktop entry, its
-# icons and its AppStream metadata land where desktops look for them, and that the entry and
-# the metadata pass Debian's validators. Usage: install-test.sh build-folder
+# icons and its AppStream metadata land where desktops look for them, that the entry and the
+# metadata pass Debian's validators, and zepu-fill with its manual page beside the program.
+# Usage: install-test.sh build-folder
 set -euo pipefail
 build=$1
 prefix=$(mktemp -d)
@@ -13,10 +14,16 @@ entry="$prefix/share/applications/zepu.desktop"
 metainfo="$prefix/share/metainfo/org.example.zepu.metainfo.xml"
 svg="$prefix/share/icons/hicolor/scalable/apps/zepu.svg"
 status=0
-for file in "$prefix/bin/zepu" "$entry" "$metainfo" "$svg"; do
+for file in "$prefix/bin/zepu" "$entry" "$metainfo" "$svg" "$prefix/bin/zepu-fill" \
+            "$prefix/share/man/man1/zepu-fill.1"; do
   [ -f "$file" ] || { echo "missing: ${file#"$prefix"/}" >&2; status=1; }
 done
-[ -x "$prefix/bin/zepu" ] || { echo "bin/zepu is not executable" >&2; status=1; }
+for program in zepu zepu-fill; do
+  [ -x "$prefix/bin/$program" ] || { echo "bin/$program is not executable" >&2; status=1; }
+done
+"$prefix/bin/zepu-fill" --help | grep -q '^usage: zepu-fill' || { echo "bin/zepu-fill --help fails" >&2; status=1; }
+MANROFFOPT=-ww man -l "$prefix/share/man/man1/zepu-fill.1" 2>&1 >/dev/null | grep . && { echo "zepu-fill.1 has faults" >&2; status=1; }
+[ ! -e "$prefix/bin/zepu-search" ] || { echo "the trace tool zepu-search must not be installed" >&2; status=1; }
 for size in "${sizes[@]}"; do
   png="$prefix/share/icons/hicolor/${size}x${size}/apps/zepu.png"
   [ -f "$png" ] || { echo "missing: ${png#"$prefix"/}" >&2; status=1; continue; }

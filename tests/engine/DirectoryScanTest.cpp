@@ -1,17 +1,15 @@
 // The scan getfiles on small temporary trees: order, the store limit, what is left out.
 #include "DirectoryScan.h"
 #include "TemporaryTree.h"
+#include "WithoutRootsRights.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <memory>
-#include <sched.h>
 #include <string>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -227,8 +225,6 @@ TEST_F(DirectoryScan, MissingFolderLeavesTheCatalogueEmpty)
     EXPECT_EQ(catalogue->totalsize, 0);
 }
 
-// Root may list any folder; a child in a user namespace of its own, where the tree's
-// owner is unmapped, is held to the permission bits.
 TEST_F(DirectoryScan, UnlistableSubfolderIsPassedOverSilently)
 {
     ASSERT_EQ(chmod(tree.root().c_str(), 0755), 0);
@@ -239,24 +235,15 @@ TEST_F(DirectoryScan, UnlistableSubfolderIsPassedOverSilently)
     tree.file("locked/hidden", 11);
     ASSERT_EQ(chmod((tree.root() + "locked").c_str(), 0), 0);
 
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        if (geteuid() == 0 && unshare(CLONE_NEWUSER) != 0)
-            _exit(77);
+    const auto asExpected = checkWithoutRootsRights([&] {
         auto stored = scan(tree.root(), true);
         std::sort(stored.begin(), stored.end(), [](const auto &a, const auto &b) { return a.name < b.name; });
-        const bool asExpected = stored == std::vector<StoredFile>{{tree.root() + "open/", "inside", 5},
-                                                                  {tree.root(), "top", 3}} &&
-                                catalogue->totalsize == 8;
-        _exit(asExpected ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    if (WEXITSTATUS(status) == 77)
+        return stored == std::vector<StoredFile>{{tree.root() + "open/", "inside", 5}, {tree.root(), "top", 3}} &&
+               catalogue->totalsize == 8;
+    });
+    if (!asExpected)
         GTEST_SKIP() << "no user namespace to drop root's rights in";
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "the locked folder must add nothing, and the rest everything";
+    EXPECT_TRUE(*asExpected) << "the locked folder must add nothing, and the rest everything";
 }
 
 } // namespace

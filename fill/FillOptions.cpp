@@ -1,0 +1,195 @@
+// Options in the usual forms: "-s SIZE", "-sSIZE", "--size SIZE", "--size=SIZE"; "--" ends
+// them, and everything else is a path.
+#include "FillOptions.h"
+
+#include "SizeText.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+constexpr std::string_view usage =
+    "usage: zepu-fill [OPTIONS] PATH...\n"
+    "\n"
+    "Fills a disc, or disc after disc, as full as possible with the files found at the PATHs\n"
+    "(folders are read with every folder below them) and prints the files of each disc.\n"
+    "\n"
+    "Target:\n"
+    "  -s, --size SIZE         the disc's size (default 650M): bytes, a number with K, M, G\n"
+    "                          or T (binary multiples), or a medium: cd74 681984000,\n"
+    "                          cd80 737280000, dvd 4700372992, dvd-dl 8543666176,\n"
+    "                          bd25 25025314816, bd50 50050629632\n"
+    "  -b, --block N           round every file up to whole blocks of N bytes (2048 for\n"
+    "                          optical discs)\n"
+    "      --reserve BYTES     keep BYTES free on every disc\n"
+    "\n"
+    "Files:\n"
+    "      --max-depth N       read folders at most N levels below a given folder (0: only\n"
+    "                          its own files)\n"
+    "  -g, --keep-together DEPTH\n"
+    "                          every folder DEPTH levels below a given folder is one unit:\n"
+    "                          all its files go on the same disc, or none (0: each given\n"
+    "                          folder); a unit larger than the disc is left out\n"
+    "\n"
+    "Discs:\n"
+    "  -n, --discs N           fill N discs: disc 1 the fullest of all, disc 2 the fullest\n"
+    "                          of what is left, and so on (default 1)\n"
+    "      --all               fill discs until every unit is placed\n"
+    "      --disc K            print disc K only\n"
+    "\n"
+    "Output (stdout; a summary per disc goes to stderr):\n"
+    "                          one line per file: disc, size in bytes, path, tab-separated\n"
+    "  -0, --null              the paths only, each ended by a NUL (one disc, or --disc K)\n"
+    "      --json              a JSON document with every disc, its files, its fill, the\n"
+    "                          target and whether the fill is proven optimal\n"
+    "\n"
+    "Search:\n"
+    "      --time-limit SECONDS  end the search then with the best fills found; Ctrl-C does\n"
+    "                          the same and exits with 130\n"
+    "      --help              show this text\n"
+    "\n"
+    "Exit status: 0 on success, 1 when no PATH could be read, 2 for bad arguments,\n"
+    "130 after Ctrl-C. zepu-fill writes no files.\n";
+
+int wholeNumber(std::string_view option, std::string_view text, int least)
+{
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || text.front() == '-' || error != std::errc() || end != text.data() + text.size() ||
+        value < least)
+        throw BadArguments(std::string(option) + ": not a whole number of at least " + std::to_string(least) +
+                           ": " + std::string(text));
+    return value;
+}
+
+std::int64_t byteCount(std::string_view option, std::string_view text, std::optional<std::int64_t> parsed,
+                       std::int64_t least)
+{
+    if (!parsed || *parsed < least)
+        throw BadArguments(std::string(option) + ": not a size of at least " + std::to_string(least) +
+                           " bytes: " + std::string(text));
+    return *parsed;
+}
+
+double seconds(std::string_view option, std::string_view text)
+{
+    const std::string copy(text);
+    char *end = nullptr;
+    const double value = std::strtod(copy.c_str(), &end);
+    if (copy.empty() || end != copy.c_str() + copy.size() || !std::isfinite(value) || value <= 0 ||
+        copy.find_first_not_of("0123456789.") != std::string::npos)
+        throw BadArguments(std::string(option) + ": not a number of seconds above 0: " + copy);
+    return value;
+}
+
+} // namespace
+
+std::string_view fillUsage()
+{
+    return usage;
+}
+
+FillOptions parseFillOptions(std::span<const std::string_view> arguments)
+{
+    FillOptions options;
+    // --help answers whatever else is there.
+    const auto end = std::find(arguments.begin(), arguments.end(), "--");
+    if (std::find(arguments.begin(), end, "--help") != end) {
+        options.help = true;
+        return options;
+    }
+    bool all = false;
+    bool discsGiven = false;
+    bool json = false;
+    bool nul = false;
+    for (std::size_t at = 0; at < arguments.size(); ++at) {
+        std::string_view argument = arguments[at];
+        if (argument == "--") {
+            for (++at; at < arguments.size(); ++at)
+                options.paths.emplace_back(arguments[at]);
+            break;
+        }
+        if (argument.size() < 2 || argument.front() != '-') {
+            options.paths.emplace_back(argument);
+            continue;
+        }
+        // The option's name and, for those that take one, its value.
+        std::string_view name = argument;
+        std::optional<std::string_view> attached;
+        if (argument.starts_with("--")) {
+            if (const std::size_t equals = argument.find('='); equals != std::string_view::npos) {
+                name = argument.substr(0, equals);
+                attached = argument.substr(equals + 1);
+            }
+        } else if (argument.size() > 2) {
+            name = argument.substr(0, 2);
+            attached = argument.substr(2);
+        }
+        const auto value = [&]() -> std::string_view {
+            if (attached)
+                return *attached;
+            if (at + 1 >= arguments.size())
+                throw BadArguments(std::string(name) + " needs a value");
+            return arguments[++at];
+        };
+        const auto flag = [&] {
+            if (attached)
+                throw BadArguments(std::string(name) + " takes no value: " + std::string(argument));
+        };
+        if (name == "-s" || name == "--size") {
+            const std::string_view text = value();
+            options.target = byteCount(name, text, parseDiscSize(text), 1);
+        } else if (name == "-b" || name == "--block") {
+            const std::string_view text = value();
+            options.block = byteCount(name, text, parseByteCount(text), 1);
+        } else if (name == "--reserve") {
+            const std::string_view text = value();
+            options.reserve = byteCount(name, text, parseByteCount(text), 0);
+        } else if (name == "-g" || name == "--keep-together") {
+            options.keepTogether = wholeNumber(name, value(), 0);
+        } else if (name == "--max-depth") {
+            options.maxDepth = wholeNumber(name, value(), 0);
+        } else if (name == "-n" || name == "--discs") {
+            options.discs = wholeNumber(name, value(), 1);
+            discsGiven = true;
+        } else if (name == "--all") {
+            flag();
+            all = true;
+        } else if (name == "--disc") {
+            options.onlyDisc = wholeNumber(name, value(), 1);
+        } else if (name == "-0" || name == "--null") {
+            flag();
+            nul = true;
+        } else if (name == "--json") {
+            flag();
+            json = true;
+        } else if (name == "--time-limit") {
+            options.timeLimit = seconds(name, value());
+        } else {
+            throw BadArguments("unknown option: " + std::string(argument));
+        }
+    }
+    if (all && discsGiven)
+        throw BadArguments("give either --discs or --all, not both");
+    if (nul && json)
+        throw BadArguments("give either -0 or --json, not both");
+    if (all)
+        options.discs = 0;
+    else if (!discsGiven && options.onlyDisc > 0)
+        options.discs = options.onlyDisc; // disc K needs the K - 1 before it
+    if (options.discs > 0 && options.onlyDisc > options.discs)
+        throw BadArguments("--disc " + std::to_string(options.onlyDisc) + " lies beyond the " +
+                           std::to_string(options.discs) + " discs asked for");
+    if (nul && options.onlyDisc == 0 && options.discs != 1)
+        throw BadArguments("-0 prints one disc: add --disc K");
+    if (options.reserve >= options.target)
+        throw BadArguments("--reserve must leave room on the disc: " + std::to_string(options.reserve) +
+                           " of " + std::to_string(options.target) + " bytes");
+    if (options.paths.empty())
+        throw BadArguments("no PATH given (see --help)");
+    options.output = nul ? OutputForm::nulPaths : json ? OutputForm::json : OutputForm::list;
+    return options;
+}

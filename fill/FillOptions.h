@@ -1,0 +1,38 @@
+// zepu-fill's command line: what the user asked for, or why it cannot be done.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+enum class OutputForm { list, nulPaths, json };
+
+struct FillOptions {
+    std::int64_t target = 681574400; // 650 MB, as in the window
+    std::int64_t block = 1;          // every file rounded up to whole blocks of this
+    std::int64_t reserve = 0;        // kept free on every disc
+    std::optional<int> keepTogether; // folder depth whose folders are units
+    std::optional<int> maxDepth;     // folder levels read below a given folder
+    int discs = 1;                   // 0: until every unit is placed
+    int onlyDisc = 0;                // the disc to print; 0 prints every disc
+    OutputForm output = OutputForm::list;
+    std::optional<double> timeLimit; // seconds
+    std::vector<std::string> paths;
+    bool help = false;
+
+    std::int64_t capacity() const { return target - reserve; }
+};
+
+class BadArguments : public std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// The arguments after the program's name. Throws BadArguments with a one-line reason.
+FillOptions parseFillOptions(std::span<const std::string_view> arguments);
+
+// The --help text.
+std::string_view fillUsage();

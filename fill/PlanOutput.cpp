@@ -1,0 +1,173 @@
+// The writers. Paths go out as the bytes the file system holds; only JSON needs an escape.
+#include "PlanOutput.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+// The length of the well-formed UTF-8 sequence at the start of `bytes`, or 0.
+std::size_t utf8Length(std::string_view bytes)
+{
+    const auto byte = [&](std::size_t at) { return static_cast<unsigned char>(bytes[at]); };
+    const unsigned char lead = byte(0);
+    if (lead < 0x80)
+        return 1;
+    std::size_t length = lead >= 0xc2 && lead <= 0xdf ? 2 : lead >= 0xe0 && lead <= 0xef ? 3
+                                                          : lead >= 0xf0 && lead <= 0xf4 ? 4 : 0;
+    if (length == 0 || bytes.size() < length)
+        return 0;
+    // The second byte's range excludes overlong forms, surrogates and code points past U+10FFFF.
+    const unsigned char second = byte(1);
+    const unsigned char low = lead == 0xe0 ? 0xa0 : lead == 0xf0 ? 0x90 : 0x80;
+    const unsigned char high = lead == 0xed ? 0x9f : lead == 0xf4 ? 0x8f : 0xbf;
+    if (second < low || second > high)
+        return 0;
+    for (std::size_t at = 2; at < length; ++at)
+        if (byte(at) < 0x80 || byte(at) > 0xbf)
+            return 0;
+    return length;
+}
+
+bool onDisc(int number, int onlyDisc)
+{
+    return onlyDisc == 0 || number == onlyDisc;
+}
+
+} // namespace
+
+std::string percentText(std::int64_t fill, std::int64_t target)
+{
+    auto hundredths = static_cast<std::int64_t>(static_cast<long double>(fill) * 10000 / target);
+    if (fill < target)
+        hundredths = std::min<std::int64_t>(hundredths, 9999);
+    char text[32];
+    std::snprintf(text, sizeof text, "%lld.%02lld", static_cast<long long>(hundredths / 100),
+                  static_cast<long long>(hundredths % 100));
+    return text;
+}
+
+std::string jsonString(std::string_view bytes)
+{
+    std::string text = "\"";
+    while (!bytes.empty()) {
+        const std::size_t length = utf8Length(bytes);
+        const auto c = static_cast<unsigned char>(bytes[0]);
+        char escape[8];
+        if (length == 0) {
+            std::snprintf(escape, sizeof escape, "\\udc%02x", c);
+            text += escape;
+        } else if (c == '"' || c == '\\') {
+            text += '\\';
+            text += static_cast<char>(c);
+        } else if (c < 0x20) {
+            std::snprintf(escape, sizeof escape, "\\u%04x", c);
+            text += escape;
+        } else {
+            text.append(bytes.substr(0, length));
+        }
+        bytes.remove_prefix(std::max<std::size_t>(length, 1));
+    }
+    return text + "\"";
+}
+
+void writeList(std::ostream &out, const Catalogue &catalogue, const DiscPlan &plan, int onlyDisc)
+{
+    for (std::size_t at = 0; at < plan.discs.size(); ++at) {
+        const int number = static_cast<int>(at) + 1;
+        if (!onDisc(number, onlyDisc))
+            continue;
+        for (const int unit : plan.discs[at].units) {
+            const Unit &files = catalogue.units[std::size_t(unit)];
+            for (int file = files.firstFile; file < files.firstFile + files.fileCount; ++file) {
+                const ScannedFile &scanned = catalogue.files[std::size_t(file)];
+                out << number << '\t' << scanned.size << '\t' << scanned.path << '\n';
+            }
+        }
+    }
+}
+
+void writeNulPaths(std::ostream &out, const Catalogue &catalogue, const DiscPlan &plan, int disc)
+{
+    if (disc < 1 || disc > static_cast<int>(plan.discs.size()))
+        return;
+    for (const int unit : plan.discs[std::size_t(disc - 1)].units) {
+        const Unit &files = catalogue.units[std::size_t(unit)];
+        for (int file = files.firstFile; file < files.firstFile + files.fileCount; ++file)
+            out << catalogue.files[std::size_t(file)].path << '\0';
+    }
+}
+
+void writeJson(std::ostream &out, const Catalogue &catalogue, const DiscPlan &plan, const PlanHeader &header)
+{
+    // The files of `units` as a JSON array whose entries stand at `indent`.
+    const auto filesOf = [&](const std::vector<int> &units, std::string_view indent) {
+        const char *separator = "\n";
+        for (const int unit : units) {
+            const Unit &files = catalogue.units[std::size_t(unit)];
+            for (int file = files.firstFile; file < files.firstFile + files.fileCount; ++file) {
+                const ScannedFile &scanned = catalogue.files[std::size_t(file)];
+                out << separator << indent << "{\"path\": " << jsonString(scanned.path)
+                    << ", \"size\": " << scanned.size << '}';
+                separator = ",\n";
+            }
+        }
+        if (*separator == ',')
+            out << '\n' << indent.substr(2);
+        out << ']';
+    };
+    out << "{\n  \"target\": " << header.target << ",\n  \"reserve\": " << header.reserve
+        << ",\n  \"block\": " << header.block << ",\n  \"discs\": [";
+    bool firstDisc = true;
+    for (std::size_t at = 0; at < plan.discs.size(); ++at) {
+        const Disc &disc = plan.discs[at];
+        const int number = static_cast<int>(at) + 1;
+        if (!onDisc(number, header.onlyDisc))
+            continue;
+        out << (firstDisc ? "\n" : ",\n") << "    {\n      \"disc\": " << number << ",\n      \"fill\": " << disc.fill
+            << ",\n      \"percent\": " << percentText(disc.fill, header.target)
+            << ",\n      \"optimal\": " << (disc.optimal() ? "true" : "false")
+            << ",\n      \"shortOfOptimumAtMost\": ";
+        if (const auto shortfall = disc.provenShortfall())
+            out << *shortfall;
+        else
+            out << "null";
+        out << ",\n      \"fileCount\": " << disc.fileCount << ",\n      \"files\": [";
+        filesOf(disc.units, "        ");
+        out << "\n    }";
+        firstDisc = false;
+    }
+    out << (firstDisc ? "],\n" : "\n  ],\n") << "  \"leftOut\": [";
+    filesOf(plan.tooLarge, "    ");
+    out << ",\n  \"notPlaced\": [";
+    filesOf(plan.unplaced, "    ");
+    out << "\n}\n";
+}
+
+void writeSummary(std::ostream &err, const Catalogue &catalogue, const DiscPlan &plan, std::int64_t target)
+{
+    for (const int unit : plan.tooLarge)
+        err << "zepu-fill: left out, larger than a disc: " << catalogue.units[std::size_t(unit)].path << " ("
+            << plan.unitSizes[std::size_t(unit)] << " bytes)\n";
+    for (std::size_t at = 0; at < plan.discs.size(); ++at) {
+        const Disc &disc = plan.discs[at];
+        err << "disc " << at + 1 << ": " << disc.fill << " bytes, " << percentText(disc.fill, target) << "% of "
+            << target << ", " << disc.fileCount << (disc.fileCount == 1 ? " file, " : " files, ");
+        const auto shortfall = disc.provenShortfall();
+        if (disc.optimal())
+            err << "optimal\n";
+        else if (shortfall)
+            err << "best found, up to " << *shortfall << " bytes short of the optimum\n";
+        else
+            err << "best found\n";
+    }
+    if (!plan.unplaced.empty()) {
+        int files = 0;
+        std::int64_t bytes = 0;
+        for (const int unit : plan.unplaced) {
+            files += catalogue.units[std::size_t(unit)].fileCount;
+            bytes += plan.unitSizes[std::size_t(unit)];
+        }
+        err << "not placed: " << files << (files == 1 ? " file, " : " files, ") << bytes << " bytes\n";
+    }
+}

@@ -1,0 +1,35 @@
+// What zepu-fill prints: the files of each disc on stdout as lines, NUL-ended paths or JSON,
+// and a summary per disc on stderr.
+#pragma once
+
+#include "DiscPlan.h"
+#include "FolderScan.h"
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <string_view>
+
+struct PlanHeader {
+    std::int64_t target = 0;
+    std::int64_t block = 1;
+    std::int64_t reserve = 0;
+    int onlyDisc = 0; // 0: every disc
+};
+
+// "disc<TAB>size<TAB>path" per file; the size is the file's own length.
+void writeList(std::ostream &out, const Catalogue &catalogue, const DiscPlan &plan, int onlyDisc);
+// The paths of one disc, each followed by a NUL.
+void writeNulPaths(std::ostream &out, const Catalogue &catalogue, const DiscPlan &plan, int disc);
+void writeJson(std::ostream &out, const Catalogue &catalogue, const DiscPlan &plan, const PlanHeader &header);
+// One line per unit left out and per disc, and one for what was not placed.
+void writeSummary(std::ostream &err, const Catalogue &catalogue, const DiscPlan &plan, std::int64_t target);
+
+// A JSON string of `bytes`: valid UTF-8 as it is, every other byte as the escape \udcXX of a
+// lone low surrogate (XX the byte), which a reader such as Python's surrogateescape turns back
+// into the same byte.
+std::string jsonString(std::string_view bytes);
+
+// The fill's share of the target in percent with two decimals, rounded down: "100.00" only
+// when full.
+std::string percentText(std::int64_t fill, std::int64_t target);

@@ -1,0 +1,255 @@
+// The fullest subset of many sizes and its parts, against enumerating every subset: the fill,
+// its members, and that every bound it claims holds.
+#include "FullestSubset.h"
+#include "SubsetPicking.h"
+#include "SubsetWithSum.h"
+#include "SumBuckets.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <numeric>
+#include <random>
+#include <iterator>
+#include <set>
+#include <string>
+
+namespace {
+
+const KeepGoing always = [] { return true; };
+
+// Every subset sum, sorted and without repeats: each size merges the sums so far with
+// themselves shifted by it.
+std::vector<std::int64_t> everySubsetSum(std::span<const std::int64_t> sizes)
+{
+    std::vector<std::int64_t> sums{0};
+    for (const std::int64_t size : sizes) {
+        std::vector<std::int64_t> shifted = sums;
+        for (std::int64_t &sum : shifted)
+            sum += size;
+        std::vector<std::int64_t> merged;
+        std::merge(sums.begin(), sums.end(), shifted.begin(), shifted.end(), std::back_inserter(merged));
+        merged.erase(std::unique(merged.begin(), merged.end()), merged.end());
+        sums = std::move(merged);
+    }
+    return sums;
+}
+
+std::int64_t bestWithin(const std::vector<std::int64_t> &sums, std::int64_t limit)
+{
+    return *std::prev(std::upper_bound(sums.begin(), sums.end(), limit));
+}
+
+// Sizes of a random shape: some share a divisor (whole blocks), some are plain bytes; `wide`
+// lets them reach 2^40 units.
+std::vector<std::int64_t> randomSizes(std::mt19937_64 &random, int count, bool wide = true)
+{
+    const std::int64_t unit = std::vector<std::int64_t>{1, 1, 2048, 7}[random() % 4];
+    const std::int64_t largest =
+        std::vector<std::int64_t>{30, 1000, 1000000, std::int64_t(1) << 40}[random() % (wide ? 4 : 2)];
+    std::vector<std::int64_t> sizes;
+    for (int at = 0; at < count; ++at)
+        sizes.push_back(unit * std::uniform_int_distribution<std::int64_t>(1, largest)(random));
+    return sizes;
+}
+
+std::int64_t sumOf(std::span<const std::int64_t> sizes, const std::vector<int> &members)
+{
+    std::int64_t sum = 0;
+    for (const int member : members)
+        sum += sizes[std::size_t(member)];
+    return sum;
+}
+
+TEST(SumBuckets, ExactAtTheDivisorAndNeverMissingASumWhenCoarser)
+{
+    std::mt19937_64 random(11);
+    for (int trial = 0; trial < 60; ++trial) {
+        const auto sizes = randomSizes(random, 1 + trial % 14, false);
+        const auto sums = everySubsetSum(sizes);
+        const std::int64_t divisor = std::accumulate(sizes.begin(), sizes.end(), std::int64_t(0),
+                                                     [](std::int64_t a, std::int64_t b) { return std::gcd(a, b); });
+        for (const std::int64_t step : {divisor, divisor * 3, divisor * 64, sums.back() / 5 + 1}) {
+            const std::uint64_t last = static_cast<std::uint64_t>(sums.back() / step / 2 + trial % 3);
+            const auto buckets = SumBuckets::build(sizes, step, last, always);
+            ASSERT_TRUE(buckets);
+            std::set<std::uint64_t> holding; // buckets with a sum in them
+            for (const std::int64_t sum : sums)
+                if (static_cast<std::uint64_t>(sum / step) <= last)
+                    holding.insert(static_cast<std::uint64_t>(sum / step));
+            for (std::uint64_t bucket = 0; bucket <= last + 2; ++bucket) {
+                SCOPED_TRACE(testing::Message() << "trial " << trial << " step " << step << " bucket " << bucket);
+                if (holding.count(bucket)) {
+                    EXPECT_TRUE(buckets->marked(bucket));
+                } else if (step == divisor || bucket > last) {
+                    EXPECT_FALSE(buckets->marked(bucket));
+                }
+                const std::uint64_t highest = *std::prev(holding.upper_bound(std::min(bucket, last)));
+                if (step != divisor) {
+                    EXPECT_GE(buckets->highestAtOrBelow(bucket), highest);
+                    continue;
+                }
+                EXPECT_EQ(buckets->highestAtOrBelow(bucket), highest);
+                const auto above = holding.lower_bound(bucket);
+                EXPECT_EQ(buckets->lowestAtOrAbove(bucket),
+                          above == holding.end() ? std::nullopt : std::optional<std::uint64_t>(*above));
+            }
+        }
+    }
+}
+
+TEST(SubsetPicking, LargestSubsetByHalvesNamesItsMembers)
+{
+    std::mt19937_64 random(12);
+    for (int trial = 0; trial < 80; ++trial) {
+        const auto sizes = randomSizes(random, trial % 21);
+        const auto sums = everySubsetSum(sizes);
+        const std::int64_t limit = std::uniform_int_distribution<std::int64_t>(0, sums.back() + 3)(random);
+        const auto best = largestSubsetByHalves(sizes, limit, always);
+        ASSERT_TRUE(best);
+        EXPECT_EQ(best->sum, bestWithin(sums, limit)) << trial;
+        EXPECT_EQ(sumOf(sizes, best->members), best->sum);
+        EXPECT_TRUE(std::is_sorted(best->members.begin(), best->members.end()));
+        EXPECT_EQ(std::adjacent_find(best->members.begin(), best->members.end()), best->members.end());
+    }
+}
+
+TEST(SubsetWithSum, FindsMembersForEveryReachableSumAndNoneForOthers)
+{
+    std::mt19937_64 random(13);
+    for (int trial = 0; trial < 40; ++trial) {
+        const int count = 1 + trial % 45; // past the groups it lists whole
+        auto sizes = randomSizes(random, count);
+        for (auto &size : sizes)
+            size = size % 5000 + 1; // keeps the bitsets small
+        std::vector<int> subset;
+        for (int at = 0; at < count; ++at)
+            if (random() % 2)
+                subset.push_back(at);
+        const std::int64_t sum = sumOf(sizes, subset);
+        const auto members = subsetWithSum(sizes, sum, always);
+        ASSERT_TRUE(members) << trial;
+        EXPECT_EQ(sumOf(sizes, *members), sum);
+        EXPECT_TRUE(std::is_sorted(members->begin(), members->end()));
+        EXPECT_EQ(std::adjacent_find(members->begin(), members->end()), members->end());
+    }
+    const std::vector<std::int64_t> even{4, 6, 10, 20, 2, 8, 12, 14, 16, 18, 22, 24, 26, 28, 30, 32, 34, 36};
+    EXPECT_FALSE(subsetWithSum(even, 31, always));
+    EXPECT_FALSE(subsetWithSum(even, std::accumulate(even.begin(), even.end(), std::int64_t(2)), always));
+    EXPECT_EQ(subsetWithSum(even, 0, always), std::vector<int>{});
+}
+
+struct LimitsCase {
+    const char *name;
+    FullestSubsetLimits limits;
+};
+
+// The defaults solve 20 sizes whole; the others force small cores, the proving bitset (before
+// the cores or after them), its coarse buckets, and the halving that names the members of an
+// optimum it found.
+std::vector<LimitsCase> limitCases()
+{
+    FullestSubsetLimits smallCores;
+    smallCores.halvesCore = 4;
+    smallCores.bitsetCore = 5;
+    smallCores.bitsetCoreSums = 64;
+    smallCores.quietRounds = 3;
+    smallCores.quietRoundsBeforeExactProof = 3;
+    smallCores.proofWordSteps = std::uint64_t(1) << 22;
+    smallCores.eagerProofWordSteps = 0;
+    FullestSubsetLimits coarseProof = smallCores;
+    coarseProof.maxBytes = 64;
+    coarseProof.proofWordSteps = 40;
+    FullestSubsetLimits eagerProof = smallCores;
+    eagerProof.eagerProofWordSteps = smallCores.proofWordSteps;
+    return {{"defaults", {}}, {"small cores", smallCores}, {"coarse proof", coarseProof}, {"eager proof", eagerProof}};
+}
+
+void expectHonestFill(std::span<const std::int64_t> sizes, std::int64_t capacity, const FullestSubset &fill,
+                      std::int64_t optimum)
+{
+    EXPECT_EQ(sumOf(sizes, fill.members), fill.sum);
+    EXPECT_TRUE(std::is_sorted(fill.members.begin(), fill.members.end()));
+    EXPECT_EQ(std::adjacent_find(fill.members.begin(), fill.members.end()), fill.members.end());
+    for (const int member : fill.members)
+        EXPECT_GT(sizes[std::size_t(member)], 0);
+    EXPECT_LE(fill.sum, capacity);
+    EXPECT_LE(fill.sum, optimum);
+    EXPECT_GE(fill.upperBound, optimum);
+    EXPECT_LE(fill.upperBound, fill.plainBound);
+    EXPECT_GE(fill.plainBound, optimum);
+}
+
+std::int64_t divisorOfFitting(std::span<const std::int64_t> sizes, std::int64_t capacity)
+{
+    std::int64_t divisor = 0;
+    for (const std::int64_t size : sizes)
+        if (size <= capacity)
+            divisor = std::gcd(divisor, size);
+    return std::max<std::int64_t>(divisor, 1);
+}
+
+TEST(FullestSubset, MatchesEveryOptimumItClaimsAndBoundsItOtherwise)
+{
+    std::mt19937_64 random(14);
+    const std::vector<LimitsCase> cases = limitCases();
+    std::vector<int> boundedBetween(cases.size(), 0); // neither optimal nor merely the plain bound
+    for (int trial = 0; trial < 200; ++trial) {
+        auto sizes = randomSizes(random, 1 + trial % 20);
+        if (trial % 7 == 0)
+            sizes[0] = 0; // an empty file: never chosen, never counted
+        const auto sums = everySubsetSum(sizes);
+        const std::int64_t capacity = std::uniform_int_distribution<std::int64_t>(0, sums.back() * 3 / 4 + 1)(random);
+        const std::int64_t optimum = bestWithin(sums, capacity);
+        for (std::size_t at = 0; at < cases.size(); ++at) {
+            const LimitsCase &limits = cases[at];
+            std::vector<std::int64_t> improvements;
+            const FullestSubset fill = fullestSubset(
+                sizes, capacity, limits.limits, {always, [&](std::int64_t sum) { improvements.push_back(sum); }});
+            SCOPED_TRACE(testing::Message() << limits.name << ", trial " << trial << ", capacity " << capacity);
+            expectHonestFill(sizes, capacity, fill, optimum);
+            if (fill.optimal()) {
+                EXPECT_EQ(fill.sum, optimum);
+            }
+            // Whole cores, or an exact proof within the memory bound and the word steps.
+            const bool provable = std::string(limits.name) == "defaults" ||
+                                  (std::string(limits.name) != "coarse proof" &&
+                                   fill.plainBound / divisorOfFitting(sizes, capacity) < 10000000);
+            if (provable) {
+                EXPECT_TRUE(fill.optimal());
+            }
+            boundedBetween[at] += fill.sum < fill.upperBound && fill.upperBound < fill.plainBound ? 1 : 0;
+            ASSERT_FALSE(improvements.empty());
+            EXPECT_TRUE(std::is_sorted(improvements.begin(), improvements.end()));
+            EXPECT_EQ(improvements.back(), fill.sum);
+        }
+    }
+    EXPECT_GT(boundedBetween[2], 0) << "coarse buckets should bound some fills below the plain bound";
+}
+
+TEST(FullestSubset, StoppedAtOnceItKeepsTheFirstFitAndTheBoundItKnows)
+{
+    const std::vector<std::int64_t> sizes{70, 50, 40, 30, 11, 9};
+    const FullestSubset fill = fullestSubset(sizes, 100, {}, {[] { return false; }, {}});
+    EXPECT_EQ(fill.members, (std::vector<int>{0, 3})); // 70 + 30, found before any question
+    EXPECT_EQ(fill.sum, 100);
+    EXPECT_TRUE(fill.optimal());
+
+    const FullestSubset stopped = fullestSubset(sizes, 99, {}, {[] { return false; }, {}});
+    EXPECT_EQ(stopped.members, (std::vector<int>{0, 4, 5})); // 70 + 11 + 9 by first fit
+    EXPECT_EQ(stopped.sum, 90);
+    EXPECT_EQ(stopped.upperBound, 99);
+    EXPECT_FALSE(stopped.optimal());
+}
+
+TEST(FullestSubset, TakesEverythingThatFitsWhenAllOfItDoes)
+{
+    const std::vector<std::int64_t> sizes{5, 0, 200, 7};
+    const FullestSubset fill = fullestSubset(sizes, 100, {}, {always, {}});
+    EXPECT_EQ(fill.members, (std::vector<int>{0, 3}));
+    EXPECT_EQ(fill.sum, 12);
+    EXPECT_TRUE(fill.optimal());
+    EXPECT_EQ(fill.plainBound, 12);
+}
+
+} // namespace

@@ -1,0 +1,140 @@
+// Disc after disc against enumerating every subset of what is left: each disc the fullest,
+// with blocks and units, and the units that are empty, too large or not placed.
+#include "DiscPlan.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+
+namespace {
+
+const PlanWatch searching{[] { return true; }, {}};
+
+// Units of random files: `perUnit` files each at most, sizes in a random shape.
+Catalogue randomCatalogue(std::mt19937_64 &random, int units, int perUnit)
+{
+    const std::int64_t largest = std::vector<std::int64_t>{40, 5000, 3000000}[random() % 3];
+    Catalogue catalogue;
+    for (int unit = 0; unit < units; ++unit) {
+        const int files = 1 + static_cast<int>(random() % std::uint64_t(perUnit));
+        catalogue.units.push_back({"unit" + std::to_string(unit), static_cast<int>(catalogue.files.size()), files});
+        for (int file = 0; file < files; ++file)
+            catalogue.files.push_back({"unit" + std::to_string(unit) + "/" + std::to_string(file),
+                                       std::uniform_int_distribution<std::int64_t>(1, largest)(random)});
+    }
+    return catalogue;
+}
+
+// The fullest fill of `sizes` (by index in `left`) within `capacity`, by enumeration.
+std::int64_t fullestByEnumeration(const std::vector<std::int64_t> &sizes, const std::vector<int> &left,
+                                  std::int64_t capacity)
+{
+    std::int64_t best = 0;
+    for (std::uint32_t mask = 0; mask < (1u << left.size()); ++mask) {
+        std::int64_t sum = 0;
+        for (std::size_t bit = 0; bit < left.size(); ++bit)
+            if (mask >> bit & 1)
+                sum += sizes[std::size_t(left[bit])];
+        if (sum <= capacity)
+            best = std::max(best, sum);
+    }
+    return best;
+}
+
+TEST(DiscPlan, EveryDiscIsTheFullestFillOfWhatWasLeft)
+{
+    std::mt19937_64 random(21);
+    for (int trial = 0; trial < 120; ++trial) {
+        const Catalogue catalogue = randomCatalogue(random, 1 + trial % 20, trial % 3 == 0 ? 4 : 1);
+        const std::int64_t block = std::vector<std::int64_t>{1, 1, 2048, 100}[trial % 4];
+        std::int64_t total = 0;
+        for (const ScannedFile &file : catalogue.files)
+            total += roundedUp(file.size, block);
+        const DiscRequest request{std::uniform_int_distribution<std::int64_t>(1, total / 2 + 1)(random), block,
+                                  trial % 5 == 0 ? 2 : 0};
+        const DiscPlan plan = planDiscs(catalogue, request, {}, searching);
+        SCOPED_TRACE(testing::Message() << "trial " << trial << ", capacity " << request.capacity << ", block " << block);
+
+        std::vector<int> left; // the units not yet placed, as the plan goes
+        for (std::size_t unit = 0; unit < catalogue.units.size(); ++unit) {
+            std::int64_t size = 0;
+            for (int file = 0; file < catalogue.units[unit].fileCount; ++file)
+                size += roundedUp(catalogue.files[std::size_t(catalogue.units[unit].firstFile + file)].size, block);
+            ASSERT_EQ(plan.unitSizes[unit], size);
+            if (size <= request.capacity)
+                left.push_back(static_cast<int>(unit));
+            else
+                EXPECT_NE(std::find(plan.tooLarge.begin(), plan.tooLarge.end(), int(unit)), plan.tooLarge.end());
+        }
+        for (const Disc &disc : plan.discs) {
+            EXPECT_EQ(disc.fill, fullestByEnumeration(plan.unitSizes, left, request.capacity));
+            EXPECT_TRUE(disc.optimal());
+            std::int64_t fill = 0;
+            int files = 0;
+            for (const int unit : disc.units) {
+                const auto found = std::find(left.begin(), left.end(), unit);
+                ASSERT_NE(found, left.end()) << "unit " << unit << " placed twice or too large";
+                left.erase(found);
+                fill += plan.unitSizes[std::size_t(unit)];
+                files += catalogue.units[std::size_t(unit)].fileCount;
+            }
+            EXPECT_EQ(disc.fill, fill);
+            EXPECT_EQ(disc.fileCount, files);
+            EXPECT_TRUE(std::is_sorted(disc.units.begin(), disc.units.end()));
+        }
+        EXPECT_EQ(plan.unplaced, left);
+        if (request.discs == 0) {
+            EXPECT_TRUE(left.empty());
+        } else {
+            EXPECT_LE(plan.discs.size(), std::size_t(request.discs));
+        }
+    }
+}
+
+TEST(DiscPlan, EmptyUnitsGoOnDiscOneAndTooLargeOnesAreLeftOut)
+{
+    Catalogue catalogue;
+    const std::vector<std::pair<std::string, std::int64_t>> files{
+        {"empty", 0}, {"big", 101}, {"a", 60}, {"b", 50}, {"c", 40}, {"also-empty", 0}};
+    for (const auto &[path, size] : files) {
+        catalogue.units.push_back({path, static_cast<int>(catalogue.files.size()), 1});
+        catalogue.files.push_back({path, size});
+    }
+    const DiscPlan plan = planDiscs(catalogue, {100, 1, 0}, {}, searching);
+    ASSERT_EQ(plan.discs.size(), 2u);
+    EXPECT_EQ(plan.discs[0].units, (std::vector<int>{0, 2, 4, 5})); // 60 + 40 and both empty files
+    EXPECT_EQ(plan.discs[0].fill, 100);
+    EXPECT_EQ(plan.discs[0].fileCount, 4);
+    EXPECT_EQ(plan.discs[1].units, (std::vector<int>{3}));
+    EXPECT_EQ(plan.tooLarge, (std::vector<int>{1}));
+    EXPECT_TRUE(plan.unplaced.empty());
+
+    const DiscPlan oneDisc = planDiscs(catalogue, {100, 1, 1}, {}, searching);
+    EXPECT_EQ(oneDisc.discs.size(), 1u);
+    EXPECT_EQ(oneDisc.unplaced, (std::vector<int>{3}));
+
+    // Blocks of 64: 60, 50 and 40 take 64 each, and only one fits in 100.
+    const DiscPlan blocks = planDiscs(catalogue, {100, 64, 0}, {}, searching);
+    ASSERT_EQ(blocks.discs.size(), 3u);
+    EXPECT_EQ(blocks.discs[0].fill, 64);
+    EXPECT_EQ(roundedUp(std::int64_t(1) << 62, 3), std::int64_t(1) << 61 | 1); // past every capacity
+}
+
+TEST(DiscPlan, OnceStoppedEveryDiscStillTakesAFirstFit)
+{
+    std::mt19937_64 random(22);
+    const Catalogue catalogue = randomCatalogue(random, 300, 1);
+    const DiscPlan plan = planDiscs(catalogue, {4000000, 1, 0}, {}, {[] { return false; }, {}});
+    std::vector<int> placed;
+    for (const Disc &disc : plan.discs) {
+        EXPECT_LE(disc.fill, 4000000);
+        EXPECT_GE(disc.upperBound, disc.fill);
+        placed.insert(placed.end(), disc.units.begin(), disc.units.end());
+    }
+    std::sort(placed.begin(), placed.end());
+    EXPECT_EQ(placed.size() + plan.tooLarge.size(), catalogue.units.size());
+    EXPECT_EQ(std::adjacent_find(placed.begin(), placed.end()), placed.end());
+}
+
+} // namespace

@@ -1,0 +1,136 @@
+// The size syntax and the command line: what each option takes, and the one-line reasons
+// for what it refuses.
+#include "FillOptions.h"
+#include "SizeText.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+FillOptions parse(const std::vector<std::string> &words)
+{
+    const std::vector<std::string_view> arguments(words.begin(), words.end());
+    return parseFillOptions(arguments);
+}
+
+TEST(SizeText, BytesMultiplesAndMedia)
+{
+    const std::vector<std::pair<std::string, std::optional<std::int64_t>>> cases{
+        {"0", 0},
+        {"681574400", 681574400},
+        {"650M", 681574400},
+        {"650m", 681574400},
+        {"1K", 1024},
+        {"4.5G", std::int64_t(9) << 29},
+        {"0.1K", 102}, // 102.4, rounded down
+        {"2T", std::int64_t(2) << 40},
+        {"2305843009213693952", std::int64_t(1) << 61},
+        {"2305843009213693953", std::nullopt},
+        {"2097152T", std::int64_t(1) << 61},
+        {"2097152.001T", std::nullopt},
+        {"99999999999999999999", std::nullopt},
+        {"1.5", std::nullopt}, // fractions only with a multiple
+        {"", std::nullopt},
+        {"M", std::nullopt},
+        {"1.M", std::nullopt},
+        {".5M", std::nullopt},
+        {"1MB", std::nullopt},
+        {"-1", std::nullopt},
+        {"+1", std::nullopt},
+        {" 1", std::nullopt},
+        {"1e3", std::nullopt},
+    };
+    for (const auto &[text, bytes] : cases)
+        EXPECT_EQ(parseByteCount(text), bytes) << text;
+}
+
+TEST(SizeText, MediaHoldWholeSectors)
+{
+    const std::vector<std::pair<std::string, std::int64_t>> expected{
+        {"cd74", 681984000},         {"cd80", 737280000},          {"dvd", 4700372992},
+        {"dvd-dl", 8543666176},      {"bd25", 25025314816},        {"bd50", 50050629632}};
+    ASSERT_EQ(media().size(), expected.size());
+    for (std::size_t at = 0; at < expected.size(); ++at) {
+        EXPECT_EQ(media()[at].name, expected[at].first);
+        EXPECT_EQ(parseDiscSize(expected[at].first), expected[at].second);
+        EXPECT_EQ(expected[at].second % 2048, 0);
+    }
+    EXPECT_EQ(parseDiscSize("DVD"), std::nullopt);
+    EXPECT_EQ(parseDiscSize("700M"), 734003200);
+}
+
+TEST(FillOptions, DefaultsAndEveryOptionInItsForms)
+{
+    const FillOptions plain = parse({"music"});
+    EXPECT_EQ(plain.target, 681574400);
+    EXPECT_EQ(plain.block, 1);
+    EXPECT_EQ(plain.reserve, 0);
+    EXPECT_EQ(plain.discs, 1);
+    EXPECT_EQ(plain.onlyDisc, 0);
+    EXPECT_EQ(plain.output, OutputForm::list);
+    EXPECT_FALSE(plain.keepTogether);
+    EXPECT_FALSE(plain.maxDepth);
+    EXPECT_FALSE(plain.timeLimit);
+    EXPECT_EQ(plain.paths, std::vector<std::string>{"music"});
+
+    const FillOptions full = parse({"-s", "dvd", "-b2048", "--reserve=1M", "-g", "1", "--max-depth", "3", "-n", "4",
+                                    "--disc", "2", "--json", "--time-limit", "1.5", "a", "--", "-odd", "--all"});
+    EXPECT_EQ(full.target, 4700372992);
+    EXPECT_EQ(full.block, 2048);
+    EXPECT_EQ(full.reserve, 1048576);
+    EXPECT_EQ(full.capacity(), 4700372992 - 1048576);
+    EXPECT_EQ(full.keepTogether, 1);
+    EXPECT_EQ(full.maxDepth, 3);
+    EXPECT_EQ(full.discs, 4);
+    EXPECT_EQ(full.onlyDisc, 2);
+    EXPECT_EQ(full.output, OutputForm::json);
+    EXPECT_EQ(full.timeLimit, 1.5);
+    EXPECT_EQ(full.paths, (std::vector<std::string>{"a", "-odd", "--all"}));
+
+    EXPECT_EQ(parse({"--all", "--size=bd25", "x"}).discs, 0);
+    EXPECT_EQ(parse({"--disc", "3", "x"}).discs, 3); // disc 3 needs the two before it
+    EXPECT_EQ(parse({"-0", "--all", "--disc", "7", "x"}).output, OutputForm::nulPaths);
+    EXPECT_EQ(parse({"--null", "x"}).output, OutputForm::nulPaths);
+    EXPECT_EQ(parse({"-", "x"}).paths, (std::vector<std::string>{"-", "x"}));
+    EXPECT_TRUE(parse({"--help", "--bogus"}).help);
+}
+
+TEST(FillOptions, RefusesWithOneLineThatNamesTheFault)
+{
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases{
+        {{}, "no PATH given"},
+        {{"-s", "12x", "a"}, "-s: not a size"},
+        {{"--size", "0", "a"}, "--size: not a size of at least 1"},
+        {{"-s"}, "-s needs a value"},
+        {{"-b", "0", "a"}, "-b: not a size of at least 1"},
+        {{"--reserve", "650M", "a"}, "--reserve must leave room"},
+        {{"-g", "-1", "a"}, "-g: not a whole number"},
+        {{"--max-depth", "x", "a"}, "--max-depth: not a whole number"},
+        {{"-n", "0", "a"}, "-n: not a whole number of at least 1"},
+        {{"-n", "2", "--all", "a"}, "either --discs or --all"},
+        {{"-n", "2", "--disc", "3", "a"}, "--disc 3 lies beyond the 2 discs"},
+        {{"-0", "-n", "2", "a"}, "-0 prints one disc"},
+        {{"-0", "--json", "a"}, "either -0 or --json"},
+        {{"--time-limit", "0", "a"}, "--time-limit: not a number of seconds"},
+        {{"--time-limit", "-1", "a"}, "--time-limit: not a number of seconds"},
+        {{"--time-limit", "inf", "a"}, "--time-limit: not a number of seconds"},
+        {{"--all=yes", "a"}, "--all takes no value"},
+        {{"--bogus", "a"}, "unknown option: --bogus"},
+        {{"-x", "a"}, "unknown option: -x"},
+    };
+    for (const auto &[words, reason] : cases) {
+        try {
+            parse(words);
+            ADD_FAILURE() << "accepted: " << testing::PrintToString(words);
+        } catch (const BadArguments &error) {
+            const std::string message = error.what();
+            EXPECT_NE(message.find(reason), std::string::npos) << message;
+            EXPECT_EQ(message.find('\n'), std::string::npos) << message;
+        }
+    }
+}
+
+} // namespace
