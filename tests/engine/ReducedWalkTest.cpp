@@ -59,14 +59,14 @@ INSTANTIATE_TEST_SUITE_P(LargeCatalogues, CompleteWalk, testing::Values(12, 23, 
 
 TEST(ReducedWalk, StopRequestedInAPumpReportsTheBestSoFar)
 {
-    // Low utilization pumps before every evaluated fill: A B (595), then A C (600), where
-    // the stop comes; A C is not evaluated any more.
+    // Low utilization pumps after every new best: A B (595), then A C (600). A stop asked for
+    // in the first pump ends the walk before A C is evaluated.
     RecordingObserver observer;
     bool breakflag = false;
     long double frequency = 1;
-    observer.duringPump = [&](int pump) { breakflag = pump == 2; };
+    observer.duringPump = [&](int pump) { breakflag = pump == 1; };
     runReduced({{350, 245, 250, 100}, 600}, observer, breakflag, frequency);
-    EXPECT_EQ(observer.pumps, 2);
+    EXPECT_EQ(observer.pumps, 1);
     EXPECT_EQ(observer.results(),
               (Events{"interim Current Result: 595 bytes (2 files). 99.17% of maximum reached | 0 1",
                       "final Finished. Result: 595 bytes (2 files). 99.17% of maximum reached | 0 1"}));
@@ -99,6 +99,11 @@ TEST(ReducedWalk, PumpsByUtilizationLevel)
     const RecordingObserver fastNormal = runReduced(fast);
     EXPECT_EQ(fastNormal.steps, 0);
     EXPECT_EQ(fastNormal.pumps, 2);
+
+    // Low pumps after every new best as well.
+    SearchCase low = example;
+    low.frequency = 1;
+    EXPECT_EQ(runReduced(low).pumps, 2);
 
     // A handler switching to "high" inside the pump ends all pumping.
     RecordingObserver observer;
@@ -145,20 +150,24 @@ std::vector<std::uint8_t> finalFiles(const RecordingObserver &shown)
     return files;
 }
 
-// Beyond the literal walk's reach, the outcome is the smallest best subset; the tunings send
-// the walk through the listed tail, meet in the middle, the sums every suffix reaches and the
-// bitset after some nodes.
+// Beyond the literal walk's reach, the outcome is the smallest best subset, whichever bounds
+// the walk has: none but the sorted sizes, the sums of small sets, or the reach of the suffixes
+// as a list or a bitset, prepared at once or along the way.
 TEST(ReducedWalk, EndsOnTheSmallestBestSubsetOfHardCatalogues)
 {
     std::mt19937_64 random(29);
-    ReducedWalkTuning halves;
-    halves.nodesBeforeBounds = 4096;
-    halves.timeBeforeReachableSums = std::chrono::nanoseconds(0);
-    halves.widestListedTail = 10;
-    ReducedWalkTuning reachable = halves;
-    reachable.widestEnumeratedHead = 0;
-    ReducedWalkTuning bitset = reachable;
-    bitset.largestReachableBytes = 0;
+    ReducedWalkTuning eager;
+    eager.checksBetweenPolls = 1;
+    eager.bounds.eager = true;
+    ReducedWalkTuning cheap = eager;
+    cheap.bounds.smallSetsUpTo = 0;
+    cheap.bounds.suffixReach = false;
+    ReducedWalkTuning smallSets = eager;
+    smallSets.bounds.suffixReach = false;
+    ReducedWalkTuning lists = eager;
+    lists.bounds.reachForm = SuffixReach::Form::listOnly;
+    ReducedWalkTuning bitset = eager;
+    bitset.bounds.reachForm = SuffixReach::Form::bitsetOnly;
     for (int trial = 0; trial < 12; ++trial) {
         const int count = 14 + trial % 5;
         std::vector<std::int64_t> sizes(std::size_t(count), 0);
@@ -171,7 +180,7 @@ TEST(ReducedWalk, EndsOnTheSmallestBestSubsetOfHardCatalogues)
         }
         const std::int64_t limit = total / 2 | 1;
         const std::vector<std::uint8_t> expected = bestSubset(sizes, limit);
-        for (const ReducedWalkTuning &tuning : {ReducedWalkTuning{}, halves, reachable, bitset})
+        for (const ReducedWalkTuning &tuning : {ReducedWalkTuning{}, eager, cheap, smallSets, lists, bitset})
             EXPECT_EQ(finalFiles(runReduced({sizes, static_cast<long double>(limit)}, tuning)), expected)
                 << "trial " << trial;
     }
