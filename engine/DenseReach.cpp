@@ -25,14 +25,15 @@ std::uint64_t DenseReach::wordsFor(std::int64_t limit, std::int64_t divisor)
 std::size_t DenseReach::bytesFor(std::int64_t limit, std::int64_t divisor)
 {
     const auto words = static_cast<std::size_t>(wordsFor(limit, divisor));
-    return words * (sizeof(std::uint64_t) + 1) + MarkMaxima::bytesFor(words);
+    return words * sizeof(std::uint64_t) + MarkMaxima::paddedLength(words) + MarkMaxima::bytesFor(words);
 }
 
 DenseReach::DenseReach(std::int64_t limit, std::int64_t divisor, int count, const KeepGoing &keepGoing)
     : divisor_(divisor), top_(static_cast<std::uint64_t>(limit / divisor)), reachedTop_(0)
 {
     const auto words = static_cast<std::size_t>(top_ / 64 + 1);
-    if (!resizeZeroed(bits_, words, keepGoing) || !resizeZeroed(firstMarks_, words, keepGoing))
+    if (!resizeZeroed(bits_, words, keepGoing) ||
+        !resizeZeroed(firstMarks_, MarkMaxima::paddedLength(words), keepGoing))
         return;
     maxima_.reset(words);
     record(0, static_cast<std::uint8_t>(count + 1));
@@ -136,8 +137,8 @@ bool DenseReach::possiblyBetween(int index, std::int64_t floor, std::int64_t cei
     if (first == Answer::some || last == Answer::some)
         return true;
     // A whole word whose largest mark is enough holds an answer.
-    if (maxima_.anyAtLeast(static_cast<std::size_t>(lowWord + 1), static_cast<std::size_t>(highWord), need,
-                           [this](std::size_t word) { return firstMarks_[word]; }))
+    if (maxima_.anyAtLeast(firstMarks_.data(), static_cast<std::size_t>(lowWord + 1),
+                           static_cast<std::size_t>(highWord), need))
         return true;
     return first == Answer::unsure || last == Answer::unsure;
 }

@@ -1,5 +1,6 @@
-// Maxima of a sequence of marks over aligned blocks of 64, 4096 and 262144, so that a search
-// for a mark of at least some value passes long stretches without one in a few steps.
+// A search for a mark of at least some value in a range of a sequence of marks (bytes), in
+// a few steps however long the range: the marks form the leaves of a tree in which every
+// node holds the largest of 64 below it, and 64 neighbours are compared at once.
 #pragma once
 
 #include <cstddef>
@@ -8,54 +9,28 @@
 
 class MarkMaxima {
 public:
+    // Marks kept for this tree are padded with zeros to a whole number of groups of 64.
+    static std::size_t paddedLength(std::size_t count) { return (count / 64 + 1) * 64; }
     static std::size_t bytesFor(std::size_t count);
 
-    // Sized for `count` marks, all 0. May throw std::bad_alloc.
+    // For `count` marks, all 0. May throw std::bad_alloc.
     void reset(std::size_t count);
     void raise(std::size_t at, std::uint8_t mark)
     {
         for (int level = 0; level < levelCount; ++level) {
-            std::uint8_t &maximum = levels_[level][at >> blockBits[level]];
+            std::uint8_t &maximum = levels_[level][at >> (6 * (level + 1))];
             if (maximum < mark)
                 maximum = mark;
         }
     }
+    // The largest mark of the 64 from 64 * group on; 0 when all of them are.
+    std::uint8_t ofSixtyFour(std::size_t group) const { return levels_[0][group]; }
 
-    // The largest mark of the 64 from 64 * block on; 0 when all of them are.
-    std::uint8_t ofSixtyFour(std::size_t block) const { return levels_[0][block]; }
-
-    // Whether some mark in [begin, end) is at least `need`; markAt(i) reads mark i.
-    template <class MarkAt>
-    bool anyAtLeast(std::size_t begin, std::size_t end, std::uint8_t need, const MarkAt &markAt) const
-    {
-        std::size_t at = begin;
-        while (at < end) {
-            // A block whose maximum falls short is passed whole, wherever the range begins and
-            // ends in it; one that lies within the range and reaches `need` holds an answer.
-            bool passed = false;
-            for (int level = levelCount - 1; level >= 0; --level) {
-                const unsigned bits = blockBits[level];
-                const std::size_t blockStart = at >> bits << bits;
-                const std::size_t blockEnd = blockStart + (std::size_t(1) << bits);
-                if (levels_[level][at >> bits] < need) {
-                    at = blockEnd;
-                    passed = true;
-                    break;
-                }
-                if (blockStart == at && blockEnd <= end)
-                    return true;
-            }
-            if (passed)
-                continue;
-            if (markAt(at) >= need)
-                return true;
-            ++at;
-        }
-        return false;
-    }
+    // Whether some of marks[begin .. end) is at least `need`; `marks` holds the padded
+    // sequence the tree was raised with.
+    bool anyAtLeast(const std::uint8_t *marks, std::size_t begin, std::size_t end, std::uint8_t need) const;
 
 private:
     static constexpr int levelCount = 3;
-    static constexpr unsigned blockBits[levelCount] = {6, 12, 18};
     std::vector<std::uint8_t> levels_[levelCount];
 };

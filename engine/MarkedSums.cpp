@@ -14,25 +14,39 @@ std::size_t bucketCount(std::size_t count) { return count / entriesPerBucket + 1
 
 std::size_t MarkedSums::bytesFor(std::size_t count)
 {
-    return count * sizeof(Entry) + MarkMaxima::bytesFor(count) + (bucketCount(count) + 1) * sizeof(std::uint32_t);
+    return count * sizeof(Entry) + MarkMaxima::paddedLength(count) + MarkMaxima::bytesFor(count) +
+           (bucketCount(count) + 1) * sizeof(std::uint32_t);
 }
 
-MarkedSums::MarkedSums(std::vector<Entry> entries) : entries_(std::move(entries))
+std::optional<MarkedSums> MarkedSums::build(std::vector<Entry> entries, const KeepGoing &keepGoing)
 {
-    maxima_.reset(entries_.size());
-    for (std::size_t at = 0; at < entries_.size(); ++at)
-        maxima_.raise(at, markOf(entries_[at]));
-    const auto largestSum = entries_.empty() ? std::uint64_t(0) : static_cast<std::uint64_t>(largest());
-    const std::size_t buckets = bucketCount(entries_.size());
-    while ((largestSum >> bucketShift_) + 1 > buckets)
-        ++bucketShift_;
-    bucketStarts_.assign((largestSum >> bucketShift_) + 2, 0);
-    std::size_t at = 0;
-    for (std::size_t bucket = 0; bucket < bucketStarts_.size(); ++bucket) {
-        while (at < entries_.size() && static_cast<std::uint64_t>(sumOf(entries_[at])) >> bucketShift_ < bucket)
-            ++at;
-        bucketStarts_[bucket] = static_cast<std::uint32_t>(at);
+    MarkedSums sums(std::move(entries));
+    const std::vector<Entry> &listed = sums.entries_;
+    KeepGoingEvery asking(keepGoing);
+    if (!resizeZeroed(sums.marks_, MarkMaxima::paddedLength(listed.size()), keepGoing))
+        return std::nullopt;
+    sums.maxima_.reset(listed.size());
+    for (std::size_t at = 0; at < listed.size(); ++at) {
+        sums.marks_[at] = markOf(listed[at]);
+        sums.maxima_.raise(at, sums.marks_[at]);
+        if (!asking())
+            return std::nullopt;
     }
+    const auto largestSum = listed.empty() ? std::uint64_t(0) : static_cast<std::uint64_t>(sums.largest());
+    const std::size_t buckets = bucketCount(listed.size());
+    while ((largestSum >> sums.bucketShift_) + 1 > buckets)
+        ++sums.bucketShift_;
+    if (!resizeZeroed(sums.bucketStarts_, static_cast<std::size_t>(largestSum >> sums.bucketShift_) + 2, keepGoing))
+        return std::nullopt;
+    std::size_t at = 0;
+    for (std::size_t bucket = 0; bucket < sums.bucketStarts_.size(); ++bucket) {
+        while (at < listed.size() && static_cast<std::uint64_t>(sumOf(listed[at])) >> sums.bucketShift_ < bucket)
+            ++at;
+        sums.bucketStarts_[bucket] = static_cast<std::uint32_t>(at);
+        if (!asking())
+            return std::nullopt;
+    }
+    return sums;
 }
 
 std::size_t MarkedSums::firstFrom(std::int64_t sum) const
@@ -61,6 +75,5 @@ bool MarkedSums::anyBetween(int index, std::int64_t floor, std::int64_t ceiling)
         if (markOf(entries_[at]) >= need)
             return true;
     }
-    return maxima_.anyAtLeast(at, firstFrom(highest + 1), need,
-                              [this](std::size_t position) { return markOf(entries_[position]); });
+    return maxima_.anyAtLeast(marks_.data(), at, firstFrom(highest + 1), need);
 }

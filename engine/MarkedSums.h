@@ -3,10 +3,12 @@
 // make some sum within a range is then a search and a look at the marks in between.
 #pragma once
 
+#include "KeepGoing.h"
 #include "MarkMaxima.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 class MarkedSums {
@@ -24,8 +26,9 @@ public:
     // What `count` entries take with their maxima and index.
     static std::size_t bytesFor(std::size_t count);
 
-    // `entries` ascending, no sum twice. May throw std::bad_alloc.
-    explicit MarkedSums(std::vector<Entry> entries);
+    // `entries` ascending, no sum twice. Empty when `keepGoing` said no. May throw
+    // std::bad_alloc.
+    static std::optional<MarkedSums> build(std::vector<Entry> entries, const KeepGoing &keepGoing);
 
     const std::vector<Entry> &entries() const { return entries_; }
     std::size_t size() const { return entries_.size(); }
@@ -35,10 +38,12 @@ public:
     std::int64_t largest() const { return sumOf(entries_.back()); }
 
 private:
+    explicit MarkedSums(std::vector<Entry> entries) : entries_(std::move(entries)) {}
     // The first position whose sum is at least `sum`.
     std::size_t firstFrom(std::int64_t sum) const;
 
     std::vector<Entry> entries_;
+    std::vector<std::uint8_t> marks_; // the entries' marks again, as the leaves of maxima_
     MarkMaxima maxima_;
     // Where each run of sums with the same high bits begins: a search starts within a few
     // entries of its answer instead of halving the whole list from memory.

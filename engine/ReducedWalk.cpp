@@ -219,10 +219,12 @@ bool ReducedWalk::showStepsUpTo(Count passed)
 void runReducedWalk(SearchRun &run, const ReducedWalkTuning &tuning)
 {
     // Sums beyond 64 bits only arise from sparse files of exabytes; there the Extended sums
-    // of the one-by-one walk round, and only that walk gives its own outcome.
+    // of the one-by-one walk round, and only that walk gives its own outcome. Its progress
+    // steps then lie ages apart, so it pumps by the clock too, as the reduced walk does.
     if (const auto exact = exactSumsFor(run)) {
         ReducedWalk(run, *exact, tuning).walk();
     } else {
+        run.pumpAtLeastEvery(std::chrono::milliseconds(100));
         runLiteralWalk(run);
     }
 }

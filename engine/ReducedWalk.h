@@ -10,7 +10,7 @@
 struct ReducedWalkTuning {
     // Prefixes and children looked at between two polls of the clock, the stop flag and the
     // progress display.
-    int checksBetweenPolls = 1024;
+    int checksBetweenPolls = 256;
     WalkBoundsTuning bounds;
 };
 

@@ -12,40 +12,25 @@
 namespace {
 
 using Entry = MarkedSums::Entry;
-constexpr std::size_t stepsBetweenQuestions = std::size_t(1) << 16;
-
-// Asks `keepGoing` once in so many calls.
-class Pacing {
-public:
-    explicit Pacing(const KeepGoing &keepGoing) : keepGoing_(keepGoing) {}
-    bool keepGoing()
-    {
-        if (--untilQuestion_ != 0)
-            return true;
-        untilQuestion_ = stepsBetweenQuestions;
-        return keepGoing_();
-    }
-
-private:
-    const KeepGoing &keepGoing_;
-    std::size_t untilQuestion_ = stepsBetweenQuestions;
-};
 
 // Least significant digit first, a byte at a time, over the bytes that any entry uses;
 // `spare` is as long as `entries`.
-bool radixSort(std::vector<Entry> &entries, std::vector<Entry> &spare, Entry largest, Pacing &pacing)
+bool radixSort(std::vector<Entry> &entries, std::vector<Entry> &spare, Entry largest, KeepGoingEvery &asking)
 {
     const int bytes = (std::bit_width(largest) + 7) / 8;
     for (int digit = 0; digit < bytes; ++digit) {
         const int shift = 8 * digit;
         std::array<std::size_t, 257> starts{};
-        for (const Entry entry : entries)
+        for (const Entry entry : entries) {
             ++starts[((entry >> shift) & 0xff) + 1];
+            if (!asking())
+                return false;
+        }
         for (std::size_t value = 1; value < starts.size(); ++value)
             starts[value] += starts[value - 1];
         for (const Entry entry : entries) {
             spare[starts[(entry >> shift) & 0xff]++] = entry;
-            if (!pacing.keepGoing())
+            if (!asking())
                 return false;
         }
         entries.swap(spare);
@@ -55,7 +40,7 @@ bool radixSort(std::vector<Entry> &entries, std::vector<Entry> &spare, Entry lar
 
 // Writes every set of at most `most` sizes whose sum is within the limit.
 bool listSets(std::span<const std::int64_t> sizes, std::int64_t limit, int most, std::vector<Entry> &entries,
-              Pacing &pacing)
+              KeepGoingEvery &asking)
 {
     const std::size_t count = sizes.size();
     for (std::size_t first = 0; first < count; ++first) {
@@ -73,8 +58,10 @@ bool listSets(std::span<const std::int64_t> sizes, std::int64_t limit, int most,
                 const std::int64_t three = two + sizes[third];
                 if (three <= limit)
                     entries.push_back(MarkedSums::entry(three, mark));
+                if (!asking())
+                    return false;
             }
-            if (!pacing.keepGoing())
+            if (!asking())
                 return false;
         }
     }
@@ -82,7 +69,7 @@ bool listSets(std::span<const std::int64_t> sizes, std::int64_t limit, int most,
 }
 
 // Keeps each sum once, with the largest of its marks: the last of its run once sorted.
-void keepLargestMarks(std::vector<Entry> &entries)
+bool keepLargestMarks(std::vector<Entry> &entries, KeepGoingEvery &asking)
 {
     std::size_t kept = 0;
     for (std::size_t at = 0; at < entries.size(); ++at) {
@@ -90,8 +77,11 @@ void keepLargestMarks(std::vector<Entry> &entries)
                                   MarkedSums::sumOf(entries[at + 1]) != MarkedSums::sumOf(entries[at]);
         if (lastOfItsSum)
             entries[kept++] = entries[at];
+        if (!asking())
+            return false;
     }
     entries.resize(kept);
+    return true;
 }
 
 } // namespace
@@ -119,25 +109,29 @@ std::optional<SmallSubsetSums> SmallSubsetSums::build(std::span<const std::int64
     auto working = MemoryGrant::take(budget, 2 * sets * sizeof(Entry) + MarkMaxima::bytesFor(sets));
     if (!working)
         return std::nullopt;
-    Pacing pacing(keepGoing);
+    KeepGoingEvery asking(keepGoing);
     try {
         std::vector<Entry> entries;
         entries.reserve(sets);
-        if (!listSets(sizes, limit, most, entries, pacing))
+        if (!listSets(sizes, limit, most, entries, asking))
             return std::nullopt;
         {
-            std::vector<Entry> spare(entries.size());
-            if (!radixSort(entries, spare, MarkedSums::entry(limit, 255), pacing))
+            std::vector<Entry> spare;
+            if (!resizeZeroed(spare, entries.size(), keepGoing) ||
+                !radixSort(entries, spare, MarkedSums::entry(limit, 255), asking))
                 return std::nullopt;
         }
-        keepLargestMarks(entries);
+        if (!keepLargestMarks(entries, asking))
+            return std::nullopt;
         const std::size_t kept = entries.size();
-        MarkedSums sums(std::move(entries));
+        auto sums = MarkedSums::build(std::move(entries), keepGoing);
+        if (!sums)
+            return std::nullopt;
         working->release();
         auto grant = MemoryGrant::take(budget, sets * sizeof(Entry) + MarkMaxima::bytesFor(kept));
         if (!grant)
             return std::nullopt;
-        return SmallSubsetSums(most, std::move(sums), std::move(*grant));
+        return SmallSubsetSums(most, std::move(*sums), std::move(*grant));
     } catch (const std::bad_alloc &) {
         return std::nullopt;
     }

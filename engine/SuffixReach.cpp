@@ -8,7 +8,6 @@ namespace {
 
 using Entry = MarkedSums::Entry;
 using std::chrono::nanoseconds;
-constexpr std::size_t entriesBetweenQuestions = std::size_t(1) << 16;
 
 // About what merging one listed sum takes with its share of the new list's memory, what
 // walking one word of the bitset takes, and what touching a new one takes.
@@ -32,7 +31,7 @@ SuffixReach::SuffixReach(std::span<const std::int64_t> sizes, std::int64_t limit
     }
     try {
         // The empty suffix makes 0 alone.
-        list_.emplace(std::vector<Entry>{MarkedSums::entry(0, static_cast<unsigned>(first_ + 1))});
+        list_ = MarkedSums::build({MarkedSums::entry(0, static_cast<unsigned>(first_ + 1))}, [] { return true; });
         grant_ = std::move(*grant);
     } catch (const std::bad_alloc &) {
         blocked_ = true;
@@ -117,7 +116,7 @@ SuffixReach::Growth SuffixReach::growList(int index, const KeepGoing &keepGoing)
     const auto mark = static_cast<unsigned>(index + 1);
     std::size_t kept = 0;
     std::size_t moved = 0;
-    std::size_t untilQuestion = entriesBetweenQuestions;
+    KeepGoingEvery asking(keepGoing);
     // Both runs ascend; a sum in both keeps its old mark, the larger one.
     while (kept < old.size() || moved < shifted) {
         const std::int64_t keptSum = kept < old.size() ? MarkedSums::sumOf(old[kept]) : INT64_MAX;
@@ -129,13 +128,13 @@ SuffixReach::Growth SuffixReach::growList(int index, const KeepGoing &keepGoing)
             merged.push_back(MarkedSums::entry(movedSum, mark));
             ++moved;
         }
-        if (--untilQuestion == 0) {
-            untilQuestion = entriesBetweenQuestions;
-            if (!keepGoing())
-                return Growth::stopped;
-        }
+        if (!asking())
+            return Growth::stopped;
     }
-    list_ = MarkedSums(std::move(merged));
+    auto grown = MarkedSums::build(std::move(merged), keepGoing);
+    if (!grown)
+        return Growth::stopped;
+    list_ = std::move(grown);
     grant_ = std::move(*grant);
     first_ = index;
     return Growth::grown;
@@ -149,14 +148,11 @@ SuffixReach::Growth SuffixReach::toBitset(const KeepGoing &keepGoing)
     DenseReach reach(limit_, divisor_, static_cast<int>(sizes_.size()), keepGoing);
     if (!reach.ready())
         return Growth::stopped;
-    std::size_t untilQuestion = entriesBetweenQuestions;
+    KeepGoingEvery asking(keepGoing);
     for (const Entry entry : list_->entries()) {
         reach.record(MarkedSums::sumOf(entry), MarkedSums::markOf(entry));
-        if (--untilQuestion == 0) {
-            untilQuestion = entriesBetweenQuestions;
-            if (!keepGoing())
-                return Growth::stopped;
-        }
+        if (!asking())
+            return Growth::stopped;
     }
     bitset_.emplace(std::move(reach));
     list_.reset();

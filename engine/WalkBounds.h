@@ -17,7 +17,7 @@
 
 struct WalkBoundsTuning {
     // The bounds may take this many times the walk's own time.
-    double share = 2;
+    double share = 1;
     // Prepare the next bound at every chance, whatever it costs (tests).
     bool eager = false;
     // The largest sets whose sums are listed (2 or 3; 0 lists none).

@@ -81,6 +81,23 @@ TEST(ReducedWalk, StopAskedForBeforeTheWalkEvaluatesNothing)
     EXPECT_EQ(observer.events, (Events{"started"}));
 }
 
+// Sizes that add up beyond 64 bits leave the walk to the one-by-one walk, whose progress steps
+// then lie ages apart: at "normal" it pumps by the clock as well, so that a stop is answered.
+TEST(ReducedWalk, SumsBeyond64BitsStillAnswerAStopAtNormal)
+{
+    std::vector<std::int64_t> sizes;
+    for (int file = 0; file < 30; ++file)
+        sizes.push_back((std::int64_t(1) << 60) + file);
+    RecordingObserver observer;
+    bool breakflag = false;
+    long double frequency = 20000000000.0L;
+    observer.duringPump = [&](int pump) { breakflag = pump == 2; };
+    runReduced({sizes, 1e30L}, observer, breakflag, frequency);
+    EXPECT_EQ(observer.pumps, 2);
+    ASSERT_FALSE(observer.results().empty());
+    EXPECT_TRUE(observer.results().back().starts_with("final Finished. Result: ")) << observer.results().back();
+}
+
 TEST(ReducedWalk, PumpsByUtilizationLevel)
 {
     const SearchCase example{{350, 245, 250, 100}, 600};
