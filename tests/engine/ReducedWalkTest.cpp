@@ -9,6 +9,16 @@
 
 #include <random>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <fstream>
+#include <new>
+#include <sstream>
+#include <string>
+
 namespace {
 
 using Events = std::vector<std::string>;
@@ -96,6 +106,65 @@ TEST(ReducedWalk, SumsBeyond64BitsStillAnswerAStopAtNormal)
     EXPECT_EQ(observer.pumps, 2);
     ASSERT_FALSE(observer.results().empty());
     EXPECT_TRUE(observer.results().back().starts_with("final Finished. Result: ")) << observer.results().back();
+}
+
+// Where the memory for a bound cannot be had, the walk goes on without it and shows the same.
+TEST(ReducedWalk, BoundsWhoseMemoryCannotBeHadAreNotUsed)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer reserves more address space than the limit leaves";
+#else
+    std::mt19937_64 random(31);
+    std::vector<std::int64_t> sizes;
+    std::int64_t total = 0;
+    for (int file = 0; file < 16; ++file) {
+        sizes.push_back(std::int64_t(random() % 16 + 1) * 1048576 + std::int64_t(random() % 1000));
+        total += sizes.back();
+    }
+    const SearchCase halfTotal{sizes, static_cast<long double>(total / 2)};
+    ReducedWalkTuning bitset; // the bitset, about 12 MB here, is asked for at once
+    bitset.checksBetweenPolls = 1;
+    bitset.bounds.eager = true;
+    bitset.bounds.reachForm = SuffixReach::Form::bitsetOnly;
+    const Events expected = runReduced(halfTotal, bitset).results();
+    ASSERT_FALSE(expected.empty());
+
+    int results[2];
+    ASSERT_EQ(::pipe(results), 0);
+    const pid_t child = ::fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        // Room for a few more megabytes of address space than the process holds now.
+        long pages = 0;
+        std::ifstream("/proc/self/statm") >> pages;
+        const rlimit limit{static_cast<rlim_t>(pages * ::sysconf(_SC_PAGESIZE) + (4 << 20)),
+                           static_cast<rlim_t>(pages * ::sysconf(_SC_PAGESIZE) + (4 << 20))};
+        ::setrlimit(RLIMIT_AS, &limit);
+        std::string shown;
+        try {
+            std::vector<char> bitsetSized(std::size_t(12) << 20);
+            shown = "the limit left room for the bitset";
+        } catch (const std::bad_alloc &) {
+            for (const std::string &event : runReduced(halfTotal, bitset).results())
+                shown += event + "\n";
+        }
+        const bool written = ::write(results[1], shown.data(), shown.size()) == ssize_t(shown.size());
+        ::_exit(written ? 0 : 1);
+    }
+    ::close(results[1]);
+    std::string shown;
+    std::array<char, 4096> buffer{};
+    for (ssize_t count = 0; (count = ::read(results[0], buffer.data(), buffer.size())) > 0;)
+        shown.append(buffer.data(), std::size_t(count));
+    ::close(results[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    std::string expectedText;
+    for (const std::string &event : expected)
+        expectedText += event + "\n";
+    EXPECT_EQ(shown, expectedText);
+#endif
 }
 
 TEST(ReducedWalk, PumpsByUtilizationLevel)
