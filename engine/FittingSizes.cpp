@@ -38,3 +38,21 @@ std::int64_t FittingSizes::totalAtMost(int index, std::int64_t capacity) const
     const auto fitting = std::upper_bound(begin, end, capacity) - begin;
     return fitting == 0 ? 0 : runningTotals_[offset(index) + std::size_t(fitting - 1)];
 }
+
+int FittingSizes::mostFitting(int index, std::int64_t capacity) const
+{
+    if (index >= count_)
+        return 0;
+    const auto begin = runningTotals_.begin() + static_cast<std::ptrdiff_t>(offset(index));
+    return static_cast<int>(std::upper_bound(begin, begin + (count_ - index), capacity) - begin);
+}
+
+std::int64_t FittingSizes::largestTotal(int index, int count) const
+{
+    const int length = count_ - index;
+    if (count <= 0 || length <= 0)
+        return 0;
+    const std::size_t start = offset(index);
+    const std::int64_t all = runningTotals_[start + std::size_t(length - 1)];
+    return count >= length ? all : all - runningTotals_[start + std::size_t(length - count - 1)];
+}

@@ -13,6 +13,11 @@ public:
     // The total of the sizes from `index` on that are each at most `capacity`: no subset of
     // those files that fits in `capacity` adds more.
     std::int64_t totalAtMost(int index, std::int64_t capacity) const;
+    // The most files from `index` on that fit in `capacity` together: the smallest ones. No set
+    // of those files that fits holds more.
+    int mostFitting(int index, std::int64_t capacity) const;
+    // The total of the `count` largest sizes from `index` on (count at most their number).
+    std::int64_t largestTotal(int index, int count) const;
 
 private:
     int count_;

@@ -8,6 +8,27 @@
 
 using KeepGoing = std::function<bool()>;
 
+// Asks `keepGoing` once in so many steps of a long loop.
+class KeepGoingEvery {
+public:
+    explicit KeepGoingEvery(const KeepGoing &keepGoing, std::size_t steps = std::size_t(1) << 16)
+        : keepGoing_(keepGoing), steps_(steps), left_(steps)
+    {
+    }
+    bool operator()()
+    {
+        if (--left_ != 0)
+            return true;
+        left_ = steps_;
+        return keepGoing_();
+    }
+
+private:
+    const KeepGoing &keepGoing_;
+    const std::size_t steps_;
+    std::size_t left_;
+};
+
 // Sizes `values` to `count` zeroed entries a megabyte at a time, asking in between: the
 // first touch of a large block costs more than a pump interval. False when told to stop.
 template <class T>

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "KeepGoing.h"
+#include "ShiftedWord.h"
 #include "SuffixSubsetSums.h"
 
 #include <cstdint>
@@ -12,16 +13,6 @@
 
 // The greatest common divisor of the sizes (all > 0); every subset sum is a multiple of it.
 std::int64_t sizesDivisor(std::span<const std::int64_t> sizes);
-
-// Word `source` of a bitset shifted up by whole words, then by `bitShift` (0 to 63) bits:
-// its own bits moved up, with the high bits of the word below carried in.
-inline std::uint64_t shiftedWord(const std::vector<std::uint64_t> &bits, std::uint64_t source, unsigned bitShift)
-{
-    std::uint64_t moved = bits[source] << bitShift;
-    if (bitShift != 0 && source > 0)
-        moved |= bits[source - 1] >> (64 - bitShift);
-    return moved;
-}
 
 // Meet in the middle: the subset sums of sizes[0, tail.first()) against those of the tail.
 // `tail` lists the suffixes of `sizes`; limit >= 0. Empty when `keepGoing` said no.

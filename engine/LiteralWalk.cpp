@@ -12,6 +12,7 @@
 #include "SearchSums.h"
 
 #include <array>
+#include <type_traits>
 #include <utility>
 
 namespace {
@@ -46,6 +47,7 @@ public:
 
 private:
     using Sum = typename Sums::Sum;
+    static constexpr bool exactSums = std::is_integral_v<Sum>;
 
     Value &at(int position) { return permutation_[std::size_t(position)]; }
 
@@ -138,7 +140,9 @@ private:
             sum = next;
             runningSum_[std::size_t(position)] = sum;
         }
-        misfit_ = position > filecount_ ? 0 : position;
+        // Once every file fits, exact sums are the same in every ordering; Extended sums beyond
+        // 64 bits round, so another order of the same files may come to a larger one.
+        misfit_ = position <= filecount_ ? position : exactSums ? 0 : filecount_;
         fillsize_ = sum;
         if (fillsize_ > bestsize_) {
             bestsize_ = fillsize_;
@@ -177,7 +181,9 @@ private:
     std::array<Sum, catalogueCapacity + 1> sizeOfValue_{};
     std::array<Sum, catalogueCapacity + 1> runningSum_{}; // of positions 1..p, for p below misfit_
 
-    int misfit_ = 1; // position of the first file that did not fit; 0 once every file fits
+    // Position of the first file that did not fit, from which on a change leaves the fill
+    // as it is; 0 when no change can alter it.
+    int misfit_ = 1;
     Sum fillsize_ = 0;
     Sum bestsize_ = 0;
     std::vector<std::uint8_t> bestfiles_;

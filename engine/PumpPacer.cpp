@@ -26,7 +26,7 @@ bool PumpPacer::pump()
 
 bool PumpPacer::atNewBest()
 {
-    return level() == Level::normal ? pump() : run_.breakRequested();
+    return level() != Level::high ? pump() : run_.breakRequested();
 }
 
 bool PumpPacer::atProgressStep()

@@ -1,6 +1,6 @@
 // When a walk that jumps over blocks of orderings lets the window handle its messages, so
 // that each utilization level keeps its intent: "high" never, "normal" at every progress
-// step, every new best and every 100 ms, "low" at every evaluated fill and every millisecond.
+// step, every new best and every 100 ms, "low" at every new best and every millisecond.
 #pragma once
 
 #include "SearchRun.h"
@@ -12,11 +12,8 @@ public:
     explicit PumpPacer(SearchRun &run);
 
     // Each returns true when a stop has been asked for, after pumping if the level says so.
-    // A fill is about to be evaluated.
-    bool atFill() { return pumpsAtFills() ? pump() : run_.breakRequested(); }
-    bool pumpsAtFills() const { return run_.frequency() == lowFrequency; }
-    // A new best has just been shown: "normal" lets the window show it, also in fast mode,
-    // which has no progress steps to pump at.
+    // A new best has just been shown: the window shows it at once, also in fast mode, which
+    // has no progress steps to pump at.
     bool atNewBest();
     // The progress display has just moved on.
     bool atProgressStep();

@@ -71,8 +71,10 @@ SearchRun::PassOpening SearchRun::openEventfulPass(std::uint64_t quietLeft)
 
     if (!(frequencyBits(frequency_) == seenFrequency_))
         followFrequency();
-    if (pumping_ && pumpPhase_ == 0)
+    if (pumpDue()) {
         observer_.processMessages();
+        lastPump_ = std::chrono::steady_clock::now();
+    }
     if (breakflag_)
         return {true, 0};
     if (!settings_.fastmode) {
@@ -86,16 +88,27 @@ SearchRun::PassOpening SearchRun::openEventfulPass(std::uint64_t quietLeft)
     return {false, quietGranted_};
 }
 
+bool SearchRun::pumpDue()
+{
+    if (!pumping_)
+        return false;
+    return pumpPhase_ == 0 ||
+           (pumpInterval_.count() != 0 && std::chrono::steady_clock::now() - lastPump_ >= pumpInterval_);
+}
+
 // Passes from the next one on in which the counter neither meets a pump nor completes a
-// step; in fast mode the counter stays 0, so either every pass pumps or none does.
+// step; in fast mode the counter stays 0, so either every pass pumps or none does. With a
+// pump interval the clock is read every few thousand passes.
 std::uint64_t SearchRun::quietPassesAhead() const
 {
-    constexpr std::uint64_t unlimited = std::numeric_limits<std::uint64_t>::max();
-    std::uint64_t quiet = unlimited;
+    constexpr std::uint64_t passesBetweenClockReadings = 4096;
+    std::uint64_t quiet = std::numeric_limits<std::uint64_t>::max();
     if (!settings_.fastmode)
         quiet = stepcounter_ + 1 < stepLimit_ ? stepLimit_ - 1 - stepcounter_ : 0;
     if (pumping_)
         quiet = std::min(quiet, pumpPhase_ == 0 ? 0 : pumpModulus_ - pumpPhase_);
+    if (pumping_ && pumpInterval_.count() != 0)
+        quiet = std::min(quiet, passesBetweenClockReadings);
     return quiet;
 }
 

@@ -4,6 +4,7 @@
 
 #include "CombinationSearch.h"
 
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -43,6 +44,10 @@ public:
         return opening.endWalk;
     }
 
+    // Pumps also whenever this long has passed since the last pump, unless the frequency never
+    // pumps: for walks whose progress steps lie too far apart to answer a stop by them.
+    void pumpAtLeastEvery(std::chrono::milliseconds interval) { pumpInterval_ = interval; }
+
     // For walks that pace their own pumps and pass many orderings at once.
     long double frequency() const { return frequency_; }
     bool breakRequested() const { return breakflag_; }
@@ -81,6 +86,7 @@ private:
         std::uint64_t quietAhead;
     };
     PassOpening openEventfulPass(std::uint64_t quietLeft);
+    bool pumpDue();
     std::uint64_t quietPassesAhead() const;
     void followFrequency();
     void progressStep();
@@ -106,4 +112,7 @@ private:
     std::uint64_t pumpModulus_ = 0; // |Round(frequency)| while pumping
     std::uint64_t pumpPhase_ = 0;   // stepcounter mod pumpModulus_ while pumping
     std::uint64_t quietGranted_ = 0; // quiet passes the last eventful pass announced
+
+    std::chrono::milliseconds pumpInterval_{0}; // 0: pumps by the rule alone
+    std::chrono::steady_clock::time_point lastPump_ = std::chrono::steady_clock::now();
 };

@@ -16,7 +16,8 @@ void TraceObserver::showResult(const std::string &statusText, const std::vector<
     out_ << statusText << '\n' << "files:";
     for (const std::uint8_t index : files)
         out_ << ' ' << int(index);
-    out_ << '\n';
+    // A pipe sees each result while the search goes on, and a killed run keeps what it showed.
+    out_ << '\n' << std::flush;
 }
 
 void TraceObserver::setEndTitle(const std::string &title)

@@ -8,6 +8,7 @@
 #include "TraceObserver.h"
 
 #include <charconv>
+#include <cmath>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -91,7 +92,8 @@ Arguments parse(int argc, char **argv)
         if (argument == "--max") {
             const std::string_view text = value();
             const platform::ValResult size = platform::Val(text);
-            if (size.errorPosition != 0)
+            // Beyond the Extended range the window refuses the size too.
+            if (size.errorPosition != 0 || !std::isfinite(size.value))
                 throw BadArguments("--max: not a size: " + std::string(text));
             arguments.maxsize = size.value;
         } else if (argument == "--fast") {
@@ -151,7 +153,7 @@ bool buildCatalogue(const Arguments &arguments, FileCatalogue &catalogue)
         return false;
     }
     std::cout << "catalogue: " << int(catalogue.filecount) << " files, "
-              << platform::FloatToStr(catalogue.totalsize) << " bytes\n";
+              << platform::FloatToStr(catalogue.totalsize) << " bytes" << std::endl;
     return true;
 }
 

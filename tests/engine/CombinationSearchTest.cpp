@@ -148,6 +148,12 @@ const EdgeCase edgeCases[] = {
       "final Finished. Result: 30 bytes (7 files). 100.00% of maximum reached | 0 1 2 3 4 6 7",
       "end 100% - ZEPU v0.1"},
      10080, "100.00% - ZEPU v0.1"},
+    // The four sizes add up beyond 64 bits, where Extended sums round: the order 0 1 3 2 comes
+    // to more than 0 1 2 3, although every file fits in both.
+    {"SumsBeyond64BitsAreAddedUpInEveryOrdering",
+     {{4611686018427387905, 4611686018427387909, 9223372036854775803, 4611686018427387905}, 1e30L},
+     {"final Finished. Result: 2.30584300921369E19 bytes (4 files). 0.00% of maximum reached | 0 1 3 2"},
+     24, "0.24% - ZEPU v0.1"},
     {"FastModeFillEqualToTheThresholdGoesOn", {{594, 7, 2}, 600, true, "0"},
      {"interim Current Result: 594 bytes (1 files). 99.00% of maximum reached | 0",
       "interim Current Result: 596 bytes (2 files). 99.33% of maximum reached | 0 2",

@@ -189,25 +189,24 @@ struct Variant {
 // Each variant sends the small catalogues down other paths of the walk.
 std::vector<Variant> variants()
 {
-    ReducedWalkTuning eager; // bounds prepared at once, polled at every node
+    ReducedWalkTuning eager; // every bound prepared a step at a time, polled at every node
     eager.checksBetweenPolls = 1;
-    eager.nodesBeforeBounds = 0;
-    eager.timeBeforeReachableSums = std::chrono::nanoseconds(0);
-    eager.largestBitsetBytes = 1 << 20;
-    eager.largestBitsetWork = 1 << 16;
-    ReducedWalkTuning halves = eager; // the largest fill by meet in the middle
-    halves.widestListedTail = 3;
-    ReducedWalkTuning reachable = eager; // the sums each suffix reaches, when small enough
-    reachable.widestListedTail = 2;
-    reachable.widestEnumeratedHead = 0;
-    reachable.largestReachableBytes = 1 << 20;
-    ReducedWalkTuning bitset = reachable; // else only the largest fill by the bitset
-    bitset.largestReachableBytes = 0;
-    return {{"default", {}},
-            {"all sums listed", eager},
-            {"meet in the middle", halves},
-            {"reachable sums", reachable},
-            {"bitset", bitset}};
+    eager.bounds.eager = true;
+    ReducedWalkTuning cheap = eager; // only the bounds from the sorted sizes
+    cheap.bounds.smallSetsUpTo = 0;
+    cheap.bounds.suffixReach = false;
+    ReducedWalkTuning smallSets = eager; // and the sums of sets of two, then three sizes
+    smallSets.bounds.suffixReach = false;
+    ReducedWalkTuning lists = eager; // the reach of the suffixes as a list
+    lists.bounds.reachForm = SuffixReach::Form::listOnly;
+    ReducedWalkTuning bitset = eager; // and as a bitset where it fits
+    bitset.bounds.reachForm = SuffixReach::Form::bitsetOnly;
+    bitset.bounds.memoryBytes = std::size_t(1) << 20;
+    ReducedWalkTuning tight = lists; // a reach that stops growing part of the way
+    tight.bounds.memoryBytes = 600;
+    return {{"default", {}},         {"every bound", eager}, {"sorted sizes only", cheap},
+            {"small sets", smallSets}, {"lists", lists},     {"bitset", bitset},
+            {"tight memory", tight}};
 }
 
 TEST(ReducedWalkDifferential, SameTraceAsTheLiteralWalkOnRandomSmallCatalogues)

@@ -9,6 +9,16 @@
 
 #include <random>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <fstream>
+#include <new>
+#include <sstream>
+#include <string>
+
 namespace {
 
 using Events = std::vector<std::string>;
@@ -59,14 +69,14 @@ INSTANTIATE_TEST_SUITE_P(LargeCatalogues, CompleteWalk, testing::Values(12, 23, 
 
 TEST(ReducedWalk, StopRequestedInAPumpReportsTheBestSoFar)
 {
-    // Low utilization pumps before every evaluated fill: A B (595), then A C (600), where
-    // the stop comes; A C is not evaluated any more.
+    // Low utilization pumps after every new best: A B (595), then A C (600). A stop asked for
+    // in the first pump ends the walk before A C is evaluated.
     RecordingObserver observer;
     bool breakflag = false;
     long double frequency = 1;
-    observer.duringPump = [&](int pump) { breakflag = pump == 2; };
+    observer.duringPump = [&](int pump) { breakflag = pump == 1; };
     runReduced({{350, 245, 250, 100}, 600}, observer, breakflag, frequency);
-    EXPECT_EQ(observer.pumps, 2);
+    EXPECT_EQ(observer.pumps, 1);
     EXPECT_EQ(observer.results(),
               (Events{"interim Current Result: 595 bytes (2 files). 99.17% of maximum reached | 0 1",
                       "final Finished. Result: 595 bytes (2 files). 99.17% of maximum reached | 0 1"}));
@@ -79,6 +89,82 @@ TEST(ReducedWalk, StopAskedForBeforeTheWalkEvaluatesNothing)
     long double frequency = 20000000000.0L;
     runReduced({{350, 245, 250, 100}, 600}, observer, breakflag, frequency);
     EXPECT_EQ(observer.events, (Events{"started"}));
+}
+
+// Sizes that add up beyond 64 bits leave the walk to the one-by-one walk, whose progress steps
+// then lie ages apart: at "normal" it pumps by the clock as well, so that a stop is answered.
+TEST(ReducedWalk, SumsBeyond64BitsStillAnswerAStopAtNormal)
+{
+    std::vector<std::int64_t> sizes;
+    for (int file = 0; file < 30; ++file)
+        sizes.push_back((std::int64_t(1) << 60) + file);
+    RecordingObserver observer;
+    bool breakflag = false;
+    long double frequency = 20000000000.0L;
+    observer.duringPump = [&](int pump) { breakflag = pump == 2; };
+    runReduced({sizes, 1e30L}, observer, breakflag, frequency);
+    EXPECT_EQ(observer.pumps, 2);
+    ASSERT_FALSE(observer.results().empty());
+    EXPECT_TRUE(observer.results().back().starts_with("final Finished. Result: ")) << observer.results().back();
+}
+
+// Where the memory for a bound cannot be had, the walk goes on without it and shows the same.
+TEST(ReducedWalk, BoundsWhoseMemoryCannotBeHadAreNotUsed)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer reserves more address space than the limit leaves";
+#else
+    std::mt19937_64 random(31);
+    std::vector<std::int64_t> sizes;
+    std::int64_t total = 0;
+    for (int file = 0; file < 16; ++file) {
+        sizes.push_back(std::int64_t(random() % 16 + 1) * 1048576 + std::int64_t(random() % 1000));
+        total += sizes.back();
+    }
+    const SearchCase halfTotal{sizes, static_cast<long double>(total / 2)};
+    ReducedWalkTuning bitset; // the bitset, about 12 MB here, is asked for at once
+    bitset.checksBetweenPolls = 1;
+    bitset.bounds.eager = true;
+    bitset.bounds.reachForm = SuffixReach::Form::bitsetOnly;
+    const Events expected = runReduced(halfTotal, bitset).results();
+    ASSERT_FALSE(expected.empty());
+
+    int results[2];
+    ASSERT_EQ(::pipe(results), 0);
+    const pid_t child = ::fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        // Room for a few more megabytes of address space than the process holds now.
+        long pages = 0;
+        std::ifstream("/proc/self/statm") >> pages;
+        const rlimit limit{static_cast<rlim_t>(pages * ::sysconf(_SC_PAGESIZE) + (4 << 20)),
+                           static_cast<rlim_t>(pages * ::sysconf(_SC_PAGESIZE) + (4 << 20))};
+        ::setrlimit(RLIMIT_AS, &limit);
+        std::string shown;
+        try {
+            std::vector<char> bitsetSized(std::size_t(12) << 20);
+            shown = "the limit left room for the bitset";
+        } catch (const std::bad_alloc &) {
+            for (const std::string &event : runReduced(halfTotal, bitset).results())
+                shown += event + "\n";
+        }
+        const bool written = ::write(results[1], shown.data(), shown.size()) == ssize_t(shown.size());
+        ::_exit(written ? 0 : 1);
+    }
+    ::close(results[1]);
+    std::string shown;
+    std::array<char, 4096> buffer{};
+    for (ssize_t count = 0; (count = ::read(results[0], buffer.data(), buffer.size())) > 0;)
+        shown.append(buffer.data(), std::size_t(count));
+    ::close(results[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    std::string expectedText;
+    for (const std::string &event : expected)
+        expectedText += event + "\n";
+    EXPECT_EQ(shown, expectedText);
+#endif
 }
 
 TEST(ReducedWalk, PumpsByUtilizationLevel)
@@ -99,6 +185,11 @@ TEST(ReducedWalk, PumpsByUtilizationLevel)
     const RecordingObserver fastNormal = runReduced(fast);
     EXPECT_EQ(fastNormal.steps, 0);
     EXPECT_EQ(fastNormal.pumps, 2);
+
+    // Low pumps after every new best as well.
+    SearchCase low = example;
+    low.frequency = 1;
+    EXPECT_EQ(runReduced(low).pumps, 2);
 
     // A handler switching to "high" inside the pump ends all pumping.
     RecordingObserver observer;
@@ -145,20 +236,24 @@ std::vector<std::uint8_t> finalFiles(const RecordingObserver &shown)
     return files;
 }
 
-// Beyond the literal walk's reach, the outcome is the smallest best subset; the tunings send
-// the walk through the listed tail, meet in the middle, the sums every suffix reaches and the
-// bitset after some nodes.
+// Beyond the literal walk's reach, the outcome is the smallest best subset, whichever bounds
+// the walk has: none but the sorted sizes, the sums of small sets, or the reach of the suffixes
+// as a list or a bitset, prepared at once or along the way.
 TEST(ReducedWalk, EndsOnTheSmallestBestSubsetOfHardCatalogues)
 {
     std::mt19937_64 random(29);
-    ReducedWalkTuning halves;
-    halves.nodesBeforeBounds = 4096;
-    halves.timeBeforeReachableSums = std::chrono::nanoseconds(0);
-    halves.widestListedTail = 10;
-    ReducedWalkTuning reachable = halves;
-    reachable.widestEnumeratedHead = 0;
-    ReducedWalkTuning bitset = reachable;
-    bitset.largestReachableBytes = 0;
+    ReducedWalkTuning eager;
+    eager.checksBetweenPolls = 1;
+    eager.bounds.eager = true;
+    ReducedWalkTuning cheap = eager;
+    cheap.bounds.smallSetsUpTo = 0;
+    cheap.bounds.suffixReach = false;
+    ReducedWalkTuning smallSets = eager;
+    smallSets.bounds.suffixReach = false;
+    ReducedWalkTuning lists = eager;
+    lists.bounds.reachForm = SuffixReach::Form::listOnly;
+    ReducedWalkTuning bitset = eager;
+    bitset.bounds.reachForm = SuffixReach::Form::bitsetOnly;
     for (int trial = 0; trial < 12; ++trial) {
         const int count = 14 + trial % 5;
         std::vector<std::int64_t> sizes(std::size_t(count), 0);
@@ -171,7 +266,7 @@ TEST(ReducedWalk, EndsOnTheSmallestBestSubsetOfHardCatalogues)
         }
         const std::int64_t limit = total / 2 | 1;
         const std::vector<std::uint8_t> expected = bestSubset(sizes, limit);
-        for (const ReducedWalkTuning &tuning : {ReducedWalkTuning{}, halves, reachable, bitset})
+        for (const ReducedWalkTuning &tuning : {ReducedWalkTuning{}, eager, cheap, smallSets, lists, bitset})
             EXPECT_EQ(finalFiles(runReduced({sizes, static_cast<long double>(limit)}, tuning)), expected)
                 << "trial " << trial;
     }

@@ -2,7 +2,9 @@
 // refusal, and the exit status for bad arguments.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
@@ -171,10 +173,41 @@ TEST_F(ZepuSearchTool, RefusesAFolderWhoseScanStoresTheLimitOf255Files)
     EXPECT_EQ(missing.out, "");
 }
 
+// A pipe gets each result as soon as it is known: the first one of a walk over 13! orderings
+// arrives long before the walk could end, and is not lost when the tool is stopped.
+TEST_F(ZepuSearchTool, PrintsEachResultWhileTheSearchGoesOn)
+{
+    int pipeEnds[2];
+    ASSERT_EQ(::pipe(pipeEnds), 0);
+    const pid_t child = ::fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        ::dup2(pipeEnds[1], STDOUT_FILENO);
+        ::close(pipeEnds[0]);
+        ::close(pipeEnds[1]);
+        ::execl(ZEPU_SEARCH_TOOL, ZEPU_SEARCH_TOOL, "--walk", "literal", "--max", "1000", "100", "200", "300",
+                "400", "500", "600", "700", "800", "900", "1000", "1100", "1200", "1300", static_cast<char *>(nullptr));
+        ::_exit(127);
+    }
+    ::close(pipeEnds[1]);
+    FILE *output = ::fdopen(pipeEnds[0], "r");
+    ASSERT_NE(output, nullptr);
+    std::array<char, 256> line{};
+    const bool read = std::fgets(line.data(), int(line.size()), output) != nullptr;
+    ::kill(child, SIGTERM);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    std::fclose(output);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(std::string(line.data()), "Current Result: 1000 bytes (4 files). 100.00% of maximum reached\n");
+    EXPECT_TRUE(WIFSIGNALED(status)) << "the walk ended before it was stopped";
+}
+
 TEST_F(ZepuSearchTool, RejectsBadArgumentsWithOneLineAndStatus2)
 {
     const std::vector<std::vector<std::string>> badArguments{
-        {"--max", "12a", "600"}, {"--max", "650 "}, {"--max"},          {"--fast", "11", "5"},
+        {"--max", "12a", "600"}, {"--max", "650 "}, {"--max"},          {"--max", "1e5000", "5"},
+        {"--fast", "11", "5"},
         {"--fast", "9.9", "5"},  {"0"},             {"-5"},             {"1.5"},
         {"+5"},                  {"99999999999999999999"},              {"--bogus"},
         {"--subdirectories", "5"}, {"--walk", "fancy", "5"},           {"--folder", scratch_.string(), "100"},

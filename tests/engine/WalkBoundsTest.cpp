@@ -1,0 +1,251 @@
+// The reduced walk's bounds against enumerating every set of sizes: the sums of small sets,
+// the reach of the suffixes as a list and as a bitset, grown step by step, within a budget.
+#include "FittingSizes.h"
+#include "MemoryBudget.h"
+#include "SmallSubsetSums.h"
+#include "SuffixReach.h"
+#include "WalkBounds.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <bit>
+#include <random>
+#include <set>
+
+namespace {
+
+const KeepGoing always = [] { return true; };
+constexpr std::size_t plenty = std::size_t(64) << 20;
+
+using Sizes = std::vector<std::int64_t>;
+
+// Every subset of sizes[index ..], as (sum, number of sizes).
+std::vector<std::pair<std::int64_t, int>> subsetsFrom(const Sizes &sizes, int index)
+{
+    const int count = static_cast<int>(sizes.size()) - index;
+    std::vector<std::pair<std::int64_t, int>> subsets;
+    for (std::uint32_t mask = 0; mask < (1u << count); ++mask) {
+        std::int64_t sum = 0;
+        for (int bit = 0; bit < count; ++bit)
+            if (mask & (1u << bit))
+                sum += sizes[std::size_t(index + bit)];
+        subsets.emplace_back(sum, std::popcount(mask));
+    }
+    return subsets;
+}
+
+bool anySubsetBetween(const Sizes &sizes, int index, std::int64_t floor, std::int64_t ceiling, int most = 64)
+{
+    const auto subsets = subsetsFrom(sizes, index);
+    return std::any_of(subsets.begin(), subsets.end(), [&](const auto &subset) {
+        return subset.second <= most && subset.first > floor && subset.first <= ceiling;
+    });
+}
+
+// Sizes that are multiples of a unit plus a little, or plain random ones: the first leave long
+// empty stretches between clusters of sums, the second fill the range.
+Sizes randomSizes(std::mt19937_64 &random, int count, int shape)
+{
+    Sizes sizes(std::size_t(count), 0);
+    for (auto &size : sizes) {
+        const auto draw = [&](std::int64_t low, std::int64_t high) {
+            return std::uniform_int_distribution<std::int64_t>(low, high)(random);
+        };
+        switch (shape % 4) {
+        case 0:
+            size = draw(1, 40);
+            break;
+        case 1:
+            size = 20000 * draw(1, 9) + draw(0, 30); // clusters of sums 20000 apart
+            break;
+        case 2:
+            size = 6 * draw(1, 500); // a common divisor
+            break;
+        default:
+            size = draw(1, 5000);
+            break;
+        }
+    }
+    return sizes;
+}
+
+std::int64_t total(const Sizes &sizes)
+{
+    std::int64_t sum = 0;
+    for (const std::int64_t size : sizes)
+        sum += size;
+    return sum;
+}
+
+TEST(FittingSizes, CountsTheMostFilesThatFitAndAddsTheLargest)
+{
+    const Sizes sizes{5, 1, 4, 2, 3};
+    const FittingSizes fitting(sizes);
+    EXPECT_EQ(fitting.mostFitting(0, 0), 0);
+    EXPECT_EQ(fitting.mostFitting(0, 6), 3); // 1 + 2 + 3
+    EXPECT_EQ(fitting.mostFitting(0, 15), 5);
+    EXPECT_EQ(fitting.mostFitting(2, 5), 2); // from {4, 2, 3}: 2 + 3
+    EXPECT_EQ(fitting.mostFitting(5, 100), 0);
+    EXPECT_EQ(fitting.largestTotal(0, 2), 9);
+    EXPECT_EQ(fitting.largestTotal(2, 2), 7);
+    EXPECT_EQ(fitting.largestTotal(2, 9), 9);
+    EXPECT_EQ(fitting.largestTotal(4, 0), 0);
+}
+
+class ReachForms : public testing::TestWithParam<SuffixReach::Form> {};
+
+// Grown one size at a time, the reach answers for every suffix it covers: exactly as a list,
+// and as a bitset never "none" where a sum lies in the range, nor "some" where no sum of any
+// covered suffix does.
+TEST_P(ReachForms, AnswersForEverySuffixItCovers)
+{
+    std::mt19937_64 random(11);
+    for (int trial = 0; trial < 80; ++trial) {
+        const Sizes sizes = randomSizes(random, 1 + trial % 9, trial);
+        const std::int64_t limit = trial % 5 == 0 ? total(sizes) + 3 : total(sizes) * 3 / 5;
+        std::int64_t divisor = 0;
+        for (const std::int64_t size : sizes)
+            divisor = std::gcd(divisor, size);
+        MemoryBudget budget(plenty);
+        SuffixReach reach(sizes, limit, divisor, budget, GetParam());
+        while (reach.grow(always) == SuffixReach::Growth::grown) {
+            const int first = reach.first();
+            const auto covered = subsetsFrom(sizes, first);
+            std::int64_t largest = 0;
+            for (const auto &subset : covered)
+                if (subset.first <= limit)
+                    largest = std::max(largest, subset.first);
+            EXPECT_EQ(reach.largest(), largest) << "trial " << trial;
+            for (int index = first; index < static_cast<int>(sizes.size()); ++index) {
+                for (int probe = 0; probe < 30; ++probe) {
+                    const std::int64_t ceiling = std::uniform_int_distribution<std::int64_t>(0, limit)(random);
+                    const std::int64_t width = probe % 3 ? 40 : limit;
+                    const std::int64_t floor = ceiling - std::uniform_int_distribution<std::int64_t>(1, width)(random);
+                    const bool expected = anySubsetBetween(sizes, index, floor, ceiling);
+                    const bool answer = reach.possiblyBetween(index, floor, ceiling);
+                    const std::string where = "trial " + std::to_string(trial) + " index " +
+                                              std::to_string(index) + " (" + std::to_string(floor) + ", " +
+                                              std::to_string(ceiling) + "]";
+                    if (GetParam() == SuffixReach::Form::listOnly) {
+                        EXPECT_EQ(answer, expected) << where;
+                    } else if (expected) {
+                        EXPECT_TRUE(answer) << where;
+                    } else if (!anySubsetBetween(sizes, first, floor, ceiling)) {
+                        EXPECT_FALSE(answer) << where;
+                    }
+                }
+            }
+        }
+        EXPECT_EQ(reach.first(), 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, ReachForms,
+                         testing::Values(SuffixReach::Form::listOnly, SuffixReach::Form::bitsetOnly,
+                                         SuffixReach::Form::automatic));
+
+TEST(SuffixReach, BitsetWordsAnswerExactlyWhereTheRangeTakesThemWhole)
+{
+    // Sums 0, 1, 64 (from index 1 on) and 65, 128 + 1 (with index 0): the word of 64 to 127
+    // holds 64 and 65, made from index 1 and index 0 on.
+    const Sizes sizes{1, 64, 128};
+    MemoryBudget budget(plenty);
+    SuffixReach reach(sizes, 300, 1, budget, SuffixReach::Form::bitsetOnly);
+    while (reach.grow(always) == SuffixReach::Growth::grown) {
+    }
+    ASSERT_EQ(reach.first(), 0);
+    EXPECT_TRUE(reach.possiblyBetween(1, 63, 127));  // the whole word: 64 from index 1 on
+    EXPECT_FALSE(reach.possiblyBetween(2, 63, 127)); // nothing there from index 2 on
+    EXPECT_FALSE(reach.possiblyBetween(1, 65, 127)); // no sum in 66 .. 127 at all
+    EXPECT_TRUE(reach.possiblyBetween(1, 64, 65));   // 65 is made only with index 0: unsure
+    EXPECT_TRUE(reach.possiblyBetween(2, 127, 193));
+    EXPECT_FALSE(reach.possiblyBetween(2, 129, 300)); // 192 and 193 need index 1 or 0
+}
+
+TEST(SuffixReach, StopsGrowingWhereTheBudgetEndsAndKeepsWhatItCovers)
+{
+    std::mt19937_64 random(12);
+    const Sizes sizes = randomSizes(random, 14, 3);
+    const std::int64_t limit = total(sizes) / 2;
+    MemoryBudget budget(4096);
+    SuffixReach reach(sizes, limit, 1, budget, SuffixReach::Form::listOnly);
+    while (reach.grow(always) == SuffixReach::Growth::grown) {
+    }
+    EXPECT_GT(reach.first(), 0);
+    EXPECT_LT(reach.first(), 14);
+    EXPECT_FALSE(reach.nextCost());
+    for (int index = reach.first(); index < 14; ++index)
+        for (std::int64_t ceiling = 0; ceiling <= limit; ceiling += 97)
+            EXPECT_EQ(reach.possiblyBetween(index, ceiling - 50, ceiling), anySubsetBetween(sizes, index, ceiling - 50, ceiling));
+    // Nothing fits a bitset: none is made.
+    MemoryBudget none(16);
+    SuffixReach bitset(sizes, limit, 1, none, SuffixReach::Form::bitsetOnly);
+    EXPECT_EQ(bitset.grow(always), SuffixReach::Growth::cannot);
+    EXPECT_EQ(bitset.first(), 14);
+}
+
+TEST(SuffixReach, StopsWhenToldTo)
+{
+    const Sizes sizes(30, 1000003);
+    MemoryBudget budget(plenty);
+    SuffixReach reach(sizes, 20000000, 1, budget, SuffixReach::Form::bitsetOnly);
+    EXPECT_EQ(reach.grow([] { return false; }), SuffixReach::Growth::stopped);
+}
+
+TEST(SmallSubsetSums, ListsTheSumsOfSetsOfAtMostTwoOrThreeSizes)
+{
+    std::mt19937_64 random(13);
+    for (int trial = 0; trial < 40; ++trial) {
+        const Sizes sizes = randomSizes(random, 1 + trial % 10, trial);
+        const std::int64_t limit = total(sizes) / 2 + 1;
+        for (const int most : {2, 3}) {
+            MemoryBudget budget(plenty);
+            const auto small = SmallSubsetSums::build(sizes, limit, most, budget, always);
+            ASSERT_TRUE(small);
+            EXPECT_EQ(small->most(), most);
+            for (int index = 0; index < static_cast<int>(sizes.size()); ++index)
+                for (int probe = 0; probe < 25; ++probe) {
+                    const std::int64_t ceiling = std::uniform_int_distribution<std::int64_t>(0, limit)(random);
+                    const std::int64_t floor =
+                        std::max<std::int64_t>(0, ceiling - std::uniform_int_distribution<std::int64_t>(1, 60)(random));
+                    EXPECT_EQ(small->anyBetween(index, floor, ceiling),
+                              anySubsetBetween(sizes, index, floor, ceiling, most))
+                        << "trial " << trial << " most " << most << " index " << index;
+                }
+        }
+    }
+}
+
+TEST(SmallSubsetSums, NotListedBeyondTheBudgetOrWhenToldToStop)
+{
+    const Sizes sizes(40, 7);
+    MemoryBudget tight(1024);
+    EXPECT_FALSE(SmallSubsetSums::build(sizes, 1000, 3, tight, always));
+    EXPECT_EQ(tight.left(), 1024u); // nothing kept
+    MemoryBudget budget(plenty);
+    EXPECT_FALSE(SmallSubsetSums::build(Sizes(254, 7), 1000, 3, budget, [] { return false; }));
+    EXPECT_EQ(budget.left(), plenty);
+}
+
+TEST(WalkBounds, CheapBoundsAloneNeverRuleOutWhatIsThere)
+{
+    std::mt19937_64 random(14);
+    WalkBoundsTuning cheap;
+    cheap.smallSetsUpTo = 0;
+    cheap.suffixReach = false;
+    for (int trial = 0; trial < 40; ++trial) {
+        const Sizes sizes = randomSizes(random, 1 + trial % 10, trial);
+        const std::int64_t limit = total(sizes) / 2 + 1;
+        const WalkBounds bounds(sizes, limit, static_cast<long double>(limit), cheap);
+        for (int index = 0; index < static_cast<int>(sizes.size()); ++index)
+            for (std::int64_t floor = 0; floor < limit; floor += 1 + limit / 20) {
+                const std::int64_t ceiling = std::min(limit, floor + 1 + floor % 50);
+                if (anySubsetBetween(sizes, index, floor, ceiling)) {
+                    EXPECT_TRUE(bounds.anyAddition(index, floor, ceiling)) << "trial " << trial;
+                }
+            }
+    }
+}
+
+} // namespace
