@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCursor>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QProcess>
@@ -113,9 +114,22 @@ std::unique_ptr<QTimer> atEveryPump(std::function<void()> action)
 // The real pointer moves; the round trip to the X server brings in the motion it caused.
 Qt::CursorShape pointerAt(QWidget *widget, QPoint at)
 {
-    QCursor::setPos(widget->mapToGlobal(at));
-    QGuiApplication::sync();
-    return widget->window()->windowHandle()->cursor().shape();
+    const QPoint target = widget->mapToGlobal(at);
+    QCursor::setPos(target);
+    // The crossing into the widget reaches Qt through the X server and Qt's event reader, on
+    // a busy machine some milliseconds later: read the shape once it holds still there.
+    Qt::CursorShape shape = Qt::BlankCursor;
+    int steadyReadings = 0;
+    QElapsedTimer waited;
+    waited.start();
+    while (steadyReadings < 3 && waited.elapsed() < 2000) {
+        QGuiApplication::sync();
+        QTest::qWait(5);
+        const Qt::CursorShape now = widget->window()->windowHandle()->cursor().shape();
+        steadyReadings = now == shape && QCursor::pos() == target ? steadyReadings + 1 : 0;
+        shape = now;
+    }
+    return shape;
 }
 
 Qt::CursorShape pointerOver(QWidget *widget)
