@@ -93,8 +93,52 @@ TEST(SumBuckets, ExactAtTheDivisorAndNeverMissingASumWhenCoarser)
                 const auto above = holding.lower_bound(bucket);
                 EXPECT_EQ(buckets->lowestAtOrAbove(bucket),
                           above == holding.end() ? std::nullopt : std::optional<std::uint64_t>(*above));
+                const std::uint64_t low = bucket / 2 + trial % 5;
+                EXPECT_EQ(buckets->highestBetween(low, bucket),
+                          highest >= low ? std::optional<std::uint64_t>(highest) : std::nullopt);
             }
         }
+    }
+}
+
+// Tables of millions of sums, built a stretch of words at a time between questions: every
+// sum marked, nothing else; at a coarser step, no sum missed.
+TEST(SumBuckets, LongTablesHoldExactlyTheSubsetSums)
+{
+    const std::vector<std::int64_t> odd{4194301, 2097143, 1000003, 4160, 65, 64, 1};
+    const auto coarse = SumBuckets::build(odd, 3, 3000000, always);
+    ASSERT_TRUE(coarse);
+    for (const std::int64_t sum : everySubsetSum(odd)) {
+        if (sum / 3 <= 3000000) {
+            EXPECT_TRUE(coarse->marked(static_cast<std::uint64_t>(sum / 3))) << sum;
+        }
+    }
+    // A subset of j sizes lands up to j buckets above its sum / 3; none comes near the gap.
+    EXPECT_FALSE(coarse->highestBetween(1004293 / 3 + 8, 2097143 / 3 - 1));
+
+    for (const std::int64_t step : {1, 2048}) {
+        std::vector<std::int64_t> sizes{4194301, 2097143, 1000003, 4160, 65, 64, 1};
+        for (std::int64_t &size : sizes)
+            size *= step;
+        const auto sums = everySubsetSum(sizes);
+        const std::uint64_t last = 7000000;
+        int questions = 0;
+        const auto buckets = SumBuckets::build(sizes, step, last, [&questions] { return ++questions > 0; });
+        ASSERT_TRUE(buckets);
+        EXPECT_GT(questions, 5); // asked between stretches of words, not once per size
+        std::vector<std::uint64_t> marked;
+        for (auto bucket = buckets->lowestAtOrAbove(0); bucket; bucket = buckets->lowestAtOrAbove(*bucket + 1))
+            marked.push_back(*bucket);
+        std::vector<std::uint64_t> expected;
+        for (const std::int64_t sum : sums)
+            if (static_cast<std::uint64_t>(sum / step) <= last)
+                expected.push_back(static_cast<std::uint64_t>(sum / step));
+        EXPECT_EQ(marked, expected) << "step " << step;
+        // Nothing between 1000003 + 4160 + 65 + 64 + 1 and 2097143, across thousands of words.
+        EXPECT_EQ(buckets->highestBetween(1004294, 2097142), std::nullopt);
+        EXPECT_EQ(buckets->highestBetween(1004293, 2097142), 1004293u);
+        EXPECT_EQ(buckets->highestBetween(6291446, 6291507), std::nullopt);
+        EXPECT_EQ(buckets->highestBetween(1000000, 6291507), 6291445u);
     }
 }
 
