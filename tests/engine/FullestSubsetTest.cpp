@@ -1,6 +1,8 @@
 // The fullest subset of many sizes and its parts, against enumerating every subset: the fill,
 // its members, and that every bound it claims holds.
+#include "ExactSumByPairs.h"
 #include "FullestSubset.h"
+#include "SubsetByParts.h"
 #include "SubsetPicking.h"
 #include "SubsetWithSum.h"
 #include "SumBuckets.h"
@@ -181,6 +183,117 @@ TEST(SubsetWithSum, FindsMembersForEveryReachableSumAndNoneForOthers)
     EXPECT_FALSE(subsetWithSum(even, 31, always));
     EXPECT_FALSE(subsetWithSum(even, std::accumulate(even.begin(), even.end(), std::int64_t(2)), always));
     EXPECT_EQ(subsetWithSum(even, 0, always), std::vector<int>{});
+}
+
+void expectSubsetOf(std::span<const std::int64_t> sizes, const std::vector<int> &members, std::int64_t sum)
+{
+    EXPECT_EQ(sumOf(sizes, members), sum);
+    EXPECT_TRUE(std::is_sorted(members.begin(), members.end()));
+    EXPECT_EQ(std::adjacent_find(members.begin(), members.end()), members.end());
+}
+
+// Sizes of which at most a few fit `capacity` at once: between capacity / (most + 1) and the
+// capacity, in whole `unit`s; with `distinct` > 0, only that many different sizes.
+std::vector<std::int64_t> fewFitting(std::mt19937_64 &random, int count, std::int64_t capacity, int most,
+                                     std::int64_t unit, int distinct = 0)
+{
+    std::uniform_int_distribution<std::int64_t> units(capacity / unit / (most + 1) + 1, capacity / unit);
+    std::vector<std::int64_t> values;
+    for (int at = 0; at < (distinct > 0 ? distinct : count); ++at)
+        values.push_back(unit * units(random));
+    std::vector<std::int64_t> sizes;
+    for (int at = 0; at < count; ++at)
+        sizes.push_back(distinct > 0 ? values[random() % values.size()] : values[std::size_t(at)]);
+    std::sort(sizes.begin(), sizes.end());
+    return sizes;
+}
+
+TEST(ExactSumByPairs, NamesASubsetWithTheTargetSumAndFindsOneAmongManySizes)
+{
+    std::mt19937_64 random(15);
+    const int trials = 40;
+    int found = 0;
+    for (int trial = 0; trial < trials; ++trial) {
+        const std::int64_t unit = trial % 2 == 0 ? 1 : 2048;
+        auto sizes = trial % 4 == 3 ? fewFitting(random, 300 + 100 * trial, unit << 20, 20, unit, 40)
+                                    : fewFitting(random, 300 + 100 * trial, unit << 20, 3 + trial % 5, unit);
+        std::shuffle(sizes.begin(), sizes.end(), random);
+        const std::int64_t target = std::accumulate(sizes.begin(), sizes.begin() + 2 + trial % 3, std::int64_t(0));
+        std::sort(sizes.begin(), sizes.end());
+        SCOPED_TRACE(testing::Message() << "trial " << trial << ", target " << target);
+        const auto members = subsetWithSumByPairs(sizes, target, std::uint64_t(1) << 18, random, always);
+        if (members) {
+            expectSubsetOf(sizes, *members, target);
+            ++found;
+        }
+    }
+    EXPECT_GE(found, trials * 9 / 10);
+    // No subset of even sizes makes an odd sum.
+    std::vector<std::int64_t> even;
+    for (std::int64_t size = 2; size <= 4000; size += 2)
+        even.push_back(size);
+    EXPECT_FALSE(subsetWithSumByPairs(even, 4001, std::uint64_t(1) << 16, random, always));
+}
+
+// Every split ends on the fullest subset, or says that none is fuller than the sum known;
+// cut short, what it found is still a subset above that sum. The split for one or two larger
+// sizes at once is the lowest where no more of them fit.
+TEST(SubsetByParts, EndsOnTheFullestSubsetAtEverySplitAndOnlyAboveWhatIsKnown)
+{
+    std::mt19937_64 random(16);
+    for (int trial = 0; trial < 150; ++trial) {
+        const std::int64_t unit = trial % 5 == 0 ? 2048 : 1;
+        auto sizes = trial % 2 == 0 ? fewFitting(random, 1 + trial % 16, unit * 100000, 1 + trial % 4, unit,
+                                                 trial % 3 == 0 ? 4 : 0)
+                                    : randomSizes(random, 1 + trial % 16, false);
+        std::sort(sizes.begin(), sizes.end());
+        const auto sums = everySubsetSum(sizes);
+        const std::int64_t limit = trial % 2 == 0 ? unit * 100000 + trial % 3
+                                                  : std::uniform_int_distribution<std::int64_t>(0, sums.back())(random);
+        const std::int64_t optimum = bestWithin(sums, limit);
+        const std::int64_t known =
+            trial % 4 == 0 ? 0 : bestWithin(sums, std::uniform_int_distribution<std::int64_t>(0, optimum)(random));
+        const int count = static_cast<int>(sizes.size());
+        std::vector<int> splits{0, std::uniform_int_distribution<int>(0, count)(random)};
+        for (const int together : {1, 2}) {
+            const int smaller = partsSplit(sizes, limit, together).smaller;
+            splits.push_back(smaller);
+            const auto runFits = [&](int from) {
+                return from + together < count &&
+                       std::accumulate(&sizes[std::size_t(from)], &sizes[std::size_t(from + together)] + 1,
+                                       std::int64_t(0)) <= limit;
+            };
+            EXPECT_FALSE(runFits(smaller)) << "trial " << trial;
+            if (smaller > 0) {
+                EXPECT_TRUE(runFits(smaller - 1)) << "trial " << trial;
+            }
+        }
+        for (const int smaller : splits) {
+            SCOPED_TRACE(testing::Message() << "trial " << trial << ", limit " << limit << ", known " << known
+                                            << ", smaller " << smaller);
+            const PartsOutcome outcome =
+                largestSubsetByParts(sizes, limit, smaller, known, std::uint64_t(1) << 40, std::size_t(1) << 26, always);
+            EXPECT_TRUE(outcome.finished);
+            EXPECT_EQ(outcome.fuller.has_value(), optimum > known);
+            if (outcome.fuller) {
+                EXPECT_EQ(outcome.fuller->sum, optimum);
+                expectSubsetOf(sizes, outcome.fuller->members, optimum);
+            }
+            const PartsOutcome cut =
+                largestSubsetByParts(sizes, limit, smaller, known, std::uint64_t(trial % 9), std::size_t(1) << 26, always);
+            if (cut.fuller) {
+                EXPECT_GT(cut.fuller->sum, known);
+                EXPECT_LE(cut.fuller->sum, optimum);
+                expectSubsetOf(sizes, cut.fuller->members, cut.fuller->sum);
+            }
+            if (cut.finished) {
+                EXPECT_EQ(cut.fuller ? cut.fuller->sum : known, std::max(known, optimum));
+            }
+        }
+    }
+    // A bitset of the smaller sizes beyond the memory bound is not built.
+    const std::vector<std::int64_t> sizes{1, 2, std::int64_t(1) << 40};
+    EXPECT_FALSE(largestSubsetByParts(sizes, std::int64_t(1) << 40, 2, 0, std::uint64_t(1) << 40, 1 << 20, always).finished);
 }
 
 struct LimitsCase {
