@@ -2,6 +2,7 @@
 // its members, and that every bound it claims holds.
 #include "ExactSumByPairs.h"
 #include "FullestSubset.h"
+#include "LargestSubsetSum.h"
 #include "SubsetByParts.h"
 #include "SubsetPicking.h"
 #include "SubsetWithSum.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <numeric>
 #include <random>
 #include <iterator>
@@ -301,9 +303,11 @@ struct LimitsCase {
     FullestSubsetLimits limits;
 };
 
-// The defaults solve 20 sizes whole; the others force small cores, the proving bitset (before
-// the cores or after them), its coarse buckets, and the halving that names the members of an
-// optimum it found.
+// The defaults solve 20 sizes whole. Small cores take every size above four through the fill
+// completed by pairs, the search by parts and then the cores and proofs; the others leave out
+// the first two to force small cores, the proving bitset (before the cores or after them), its
+// coarse buckets, and the halving that names the members of an optimum it found; the last
+// proves by parts alone.
 std::vector<LimitsCase> limitCases()
 {
     FullestSubsetLimits smallCores;
@@ -314,12 +318,20 @@ std::vector<LimitsCase> limitCases()
     smallCores.quietRoundsBeforeExactProof = 3;
     smallCores.proofWordSteps = std::uint64_t(1) << 22;
     smallCores.eagerProofWordSteps = 0;
-    FullestSubsetLimits coarseProof = smallCores;
+    FullestSubsetLimits coresOnly = smallCores;
+    coresOnly.pairSteps = 0;
+    coresOnly.partsSteps = 0;
+    FullestSubsetLimits coarseProof = coresOnly;
     coarseProof.maxBytes = 64;
     coarseProof.proofWordSteps = 40;
-    FullestSubsetLimits eagerProof = smallCores;
-    eagerProof.eagerProofWordSteps = smallCores.proofWordSteps;
-    return {{"defaults", {}}, {"small cores", smallCores}, {"coarse proof", coarseProof}, {"eager proof", eagerProof}};
+    FullestSubsetLimits eagerProof = coresOnly;
+    eagerProof.eagerProofWordSteps = coresOnly.proofWordSteps;
+    FullestSubsetLimits partsAlone = coresOnly;
+    partsAlone.partsSteps = FullestSubsetLimits{}.partsSteps;
+    partsAlone.quietRounds = partsAlone.quietRoundsBeforeExactProof = 0;
+    partsAlone.proofWordSteps = 0;
+    return {{"defaults", {}},          {"small cores", smallCores}, {"cores only", coresOnly},
+            {"coarse proof", coarseProof}, {"eager proof", eagerProof}, {"parts alone", partsAlone}};
 }
 
 void expectHonestFill(std::span<const std::int64_t> sizes, std::int64_t capacity, const FullestSubset &fill,
@@ -351,6 +363,7 @@ TEST(FullestSubset, MatchesEveryOptimumItClaimsAndBoundsItOtherwise)
     std::mt19937_64 random(14);
     const std::vector<LimitsCase> cases = limitCases();
     std::vector<int> boundedBetween(cases.size(), 0); // neither optimal nor merely the plain bound
+    std::vector<int> proven(cases.size(), 0);         // optimal below the plain bound
     for (int trial = 0; trial < 200; ++trial) {
         auto sizes = randomSizes(random, 1 + trial % 20);
         if (trial % 7 == 0)
@@ -369,19 +382,67 @@ TEST(FullestSubset, MatchesEveryOptimumItClaimsAndBoundsItOtherwise)
                 EXPECT_EQ(fill.sum, optimum);
             }
             // Whole cores, or an exact proof within the memory bound and the word steps.
-            const bool provable = std::string(limits.name) == "defaults" ||
-                                  (std::string(limits.name) != "coarse proof" &&
+            const std::string name = limits.name;
+            const bool provable = name == "defaults" ||
+                                  (name != "coarse proof" && name != "parts alone" &&
                                    fill.plainBound / divisorOfFitting(sizes, capacity) < 10000000);
             if (provable) {
                 EXPECT_TRUE(fill.optimal());
             }
             boundedBetween[at] += fill.sum < fill.upperBound && fill.upperBound < fill.plainBound ? 1 : 0;
+            proven[at] += fill.optimal() && fill.sum < fill.plainBound ? 1 : 0;
             ASSERT_FALSE(improvements.empty());
             EXPECT_TRUE(std::is_sorted(improvements.begin(), improvements.end()));
             EXPECT_EQ(improvements.back(), fill.sum);
         }
     }
-    EXPECT_GT(boundedBetween[2], 0) << "coarse buckets should bound some fills below the plain bound";
+    EXPECT_GT(boundedBetween[3], 0) << "coarse buckets should bound some fills below the plain bound";
+    EXPECT_GT(proven[5], 60) << "the search by parts should prove most fills that are not full";
+}
+
+// Hundreds and thousands of sizes with the default limits, against a plain bitset over every
+// sum: few of them fitting at once with or without a fill to the last unit, repeated sizes,
+// large with small, and many small ones; in bytes and in whole blocks.
+TEST(FullestSubset, ManySizesReachTheOptimumAndProveIt)
+{
+    std::mt19937_64 random(17);
+    using Shape = std::function<std::vector<std::int64_t>(std::int64_t capacity, std::int64_t unit)>;
+    const std::vector<std::pair<const char *, Shape>> shapes{
+        {"three fit, thousands", [&](std::int64_t c, std::int64_t u) { return fewFitting(random, 2000, c, 3, u); }},
+        {"three fit, a hundred", [&](std::int64_t c, std::int64_t u) { return fewFitting(random, 100, c, 3, u); }},
+        {"four fit, repeated", [&](std::int64_t c, std::int64_t u) { return fewFitting(random, 600, c, 4, u, 25); }},
+        {"five fit", [&](std::int64_t c, std::int64_t u) { return fewFitting(random, 400, c, 5, u); }},
+        {"twelve fit", [&](std::int64_t c, std::int64_t u) { return fewFitting(random, 800, c, 12, u); }},
+        {"large and small",
+         [&](std::int64_t c, std::int64_t u) {
+             auto sizes = fewFitting(random, 450, c, 2, u);
+             const auto small = fewFitting(random, 50, c / 50, 3, u);
+             sizes.insert(sizes.end(), small.begin(), small.end());
+             std::shuffle(sizes.begin(), sizes.end(), random);
+             return sizes;
+         }},
+        {"many small", [&](std::int64_t c, std::int64_t u) { return fewFitting(random, 1500, c / 100, 50, u); }},
+        {"six fit, none to the last unit",
+         [&](std::int64_t c, std::int64_t u) {
+             // Every size one unit above a multiple of 1000: j sizes end in j units.
+             auto sizes = fewFitting(random, 300, c, 6, 1000 * u);
+             for (std::int64_t &size : sizes)
+                 size += u;
+             return sizes;
+         }},
+    };
+    for (const auto &[name, shape] : shapes) {
+        for (const std::int64_t unit : {1, 2048}) {
+            const std::int64_t capacity = unit * (std::int64_t(1) << 19) + (unit > 1 ? 777 : 0);
+            const std::vector<std::int64_t> sizes = shape(capacity, unit);
+            const std::int64_t optimum = *largestSubsetSumByBitset(sizes, capacity, std::size_t(1) << 26, always);
+            const FullestSubset fill = fullestSubset(sizes, capacity, {}, {always, {}});
+            SCOPED_TRACE(testing::Message() << name << ", unit " << unit);
+            expectHonestFill(sizes, capacity, fill, optimum);
+            EXPECT_EQ(fill.sum, optimum);
+            EXPECT_TRUE(fill.optimal());
+        }
+    }
 }
 
 TEST(FullestSubset, StoppedAtOnceItKeepsTheFirstFitAndTheBoundItKnows)
