@@ -160,7 +160,7 @@ std::optional<std::vector<int>> PairCompletion::completeByPair(std::int64_t room
             return std::nullopt;
         const std::int64_t sum = sizes_[std::size_t(low)] + sizes_[std::size_t(high)];
         if (sum == room)
-            return completed({static_cast<int>(low), static_cast<int>(high)});
+            return completed({low, high});
         if (sum < room)
             ++low;
         else

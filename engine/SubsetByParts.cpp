@@ -15,6 +15,7 @@
 namespace {
 
 constexpr std::int64_t totalCeiling = std::int64_t(1) << 62;
+constexpr std::uint64_t stepsCeiling = std::uint64_t(1) << 62;
 
 std::uint64_t bitsetWords(std::span<const std::int64_t> ascending, std::int64_t limit)
 {
@@ -165,7 +166,8 @@ void PartsSearch::visit(int below, std::int64_t room, int most, std::int64_t sum
         return;
     }
     for (int at = top - 1; at >= smaller_; --at) {
-        const std::int64_t reach = sizes_[std::size_t(at)] + total(std::max(smaller_, at - (most - 1)), at) + smallerMost_;
+        const std::int64_t reach =
+            sizes_[std::size_t(at)] + total(std::max(smaller_, at - (most - 1)), at) + smallerMost_;
         if (sum + std::min(room, reach) <= best_)
             break;
         path_.push_back(at);
@@ -206,7 +208,8 @@ PartsSplit partsSplit(std::span<const std::int64_t> ascending, std::int64_t limi
     if (together < 1 || together > 2)
         throw std::invalid_argument("parts split: 1 or 2 sizes together");
     const int count = static_cast<int>(ascending.size());
-    // The first index from which `together` + 1 sizes in a row no longer fit: every larger run does not either.
+    // The first index from which `together` + 1 sizes in a row no longer fit: every later run
+    // does not either.
     const auto fitsFrom = [&](int at) {
         std::int64_t run = 0;
         for (int next = at; next <= at + together; ++next) {
@@ -227,7 +230,11 @@ PartsSplit partsSplit(std::span<const std::int64_t> ascending, std::int64_t limi
         else
             high = middle;
     }
-    PartsSplit split{low, std::uint64_t(low) * bitsetWords(ascending, limit) + std::uint64_t(count - low) + 1};
+    // Past any budget, a bitset too long to build counts as no cheaper than one at the ceiling.
+    const std::uint64_t words = bitsetWords(ascending, limit);
+    const std::uint64_t bitsetSteps =
+        low == 0 || words <= stepsCeiling / std::uint64_t(low) ? std::uint64_t(low) * words : stepsCeiling;
+    PartsSplit split{low, bitsetSteps + std::uint64_t(count - low) + 1};
     if (together == 2) {
         // Pairs of larger sizes that fit together, by two pointers.
         int partner = count - 1;

@@ -273,16 +273,17 @@ TEST(SubsetByParts, EndsOnTheFullestSubsetAtEverySplitAndOnlyAboveWhatIsKnown)
         for (const int smaller : splits) {
             SCOPED_TRACE(testing::Message() << "trial " << trial << ", limit " << limit << ", known " << known
                                             << ", smaller " << smaller);
-            const PartsOutcome outcome =
-                largestSubsetByParts(sizes, limit, smaller, known, std::uint64_t(1) << 40, std::size_t(1) << 26, always);
+            const auto search = [&](std::uint64_t maxSteps) {
+                return largestSubsetByParts(sizes, limit, smaller, known, maxSteps, std::size_t(1) << 26, always);
+            };
+            const PartsOutcome outcome = search(std::uint64_t(1) << 40);
             EXPECT_TRUE(outcome.finished);
             EXPECT_EQ(outcome.fuller.has_value(), optimum > known);
             if (outcome.fuller) {
                 EXPECT_EQ(outcome.fuller->sum, optimum);
                 expectSubsetOf(sizes, outcome.fuller->members, optimum);
             }
-            const PartsOutcome cut =
-                largestSubsetByParts(sizes, limit, smaller, known, std::uint64_t(trial % 9), std::size_t(1) << 26, always);
+            const PartsOutcome cut = search(std::uint64_t(trial % 9));
             if (cut.fuller) {
                 EXPECT_GT(cut.fuller->sum, known);
                 EXPECT_LE(cut.fuller->sum, optimum);
@@ -295,7 +296,8 @@ TEST(SubsetByParts, EndsOnTheFullestSubsetAtEverySplitAndOnlyAboveWhatIsKnown)
     }
     // A bitset of the smaller sizes beyond the memory bound is not built.
     const std::vector<std::int64_t> sizes{1, 2, std::int64_t(1) << 40};
-    EXPECT_FALSE(largestSubsetByParts(sizes, std::int64_t(1) << 40, 2, 0, std::uint64_t(1) << 40, 1 << 20, always).finished);
+    const std::int64_t limit = std::int64_t(1) << 40;
+    EXPECT_FALSE(largestSubsetByParts(sizes, limit, 2, 0, std::uint64_t(1) << 40, 1 << 20, always).finished);
 }
 
 struct LimitsCase {
