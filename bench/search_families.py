@@ -9,6 +9,7 @@ program's, and for the folders the seconds until the first result within 0.01 % 
 
 import argparse
 import os
+import re
 import subprocess
 import sys
 import threading
@@ -47,8 +48,11 @@ class Run:
         return f"{self.cpu:8.2f} {self.wall:8.2f} {self.peak_mb:7.0f}"
 
     def result(self):
-        finals = [line for line in self.output.splitlines() if line.startswith("Finished")]
-        return finals[-1].split(". ")[1] if finals else "nothing within the target"
+        shown = [line for line in self.output.splitlines() if line.startswith(("Current", "Finished"))]
+        if not shown:
+            return "nothing shown" if self.finished else "stopped before anything was shown"
+        best = re.search(r"Result: (.*? files\))", shown[-1]).group(1)
+        return f"Result: {best}" if self.finished else f"stopped at {best}"
 
 
 def search(options, limit, sizes):
