@@ -5,10 +5,11 @@ dynamic program that computes only the largest fill (zepu_plain_subset_sum_dp) a
 
 For every run: CPU seconds (user + system), wall seconds and peak memory (the largest
 resident set) of the process; for the hard families also the search's CPU time over the
-program's. Catalogues come from fixed seeds (bench/folder_shapes.py)."""
+program's, and for the folders the seconds until the first result within 0.01 % of the target. Catalogues come from fixed seeds (bench/folder_shapes.py)."""
 
 import argparse
 import os
+import re
 import subprocess
 import sys
 import threading
@@ -18,12 +19,21 @@ import folder_shapes as shapes
 
 
 class Run:
-    def __init__(self, command, timeout):
+    def __init__(self, command, timeout, limit=None):
         start = time.perf_counter()
         process = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
         timer = threading.Timer(timeout, process.kill)
         timer.start()
-        self.output = process.stdout.read()
+        # zepu-search writes each result as soon as it is known: note when the first one within
+        # 0.01 % of the target came.
+        lines = []
+        self.close_after = None
+        for line in process.stdout:
+            lines.append(line)
+            if self.close_after is None and limit and line.startswith(("Current", "Finished")):
+                if int(line.split()[2]) >= 0.9999 * limit:
+                    self.close_after = time.perf_counter() - start
+        self.output = "".join(lines)
         _, status, usage = os.wait4(process.pid, 0)
         timer.cancel()
         process.returncode = os.waitstatus_to_exitcode(status)
@@ -38,12 +48,20 @@ class Run:
         return f"{self.cpu:8.2f} {self.wall:8.2f} {self.peak_mb:7.0f}"
 
     def result(self):
-        finals = [line for line in self.output.splitlines() if line.startswith("Finished")]
-        return finals[-1].split(". ")[1] if finals else "nothing within the target"
+        shown = [line for line in self.output.splitlines() if line.startswith(("Current", "Finished"))]
+        if not shown:
+            return "nothing shown" if self.finished else "stopped before anything was shown"
+        best = re.search(r"Result: (.*? files\))", shown[-1]).group(1)
+        return f"Result: {best}" if self.finished else f"stopped at {best}"
 
 
 def search(options, limit, sizes):
-    return Run([options.tool, "--max", str(limit)] + [str(size) for size in sizes], options.timeout)
+    return Run([options.tool, "--max", str(limit)] + [str(size) for size in sizes], options.timeout, limit)
+
+
+def within(run):
+    """Seconds until the first result within 0.01 % of the target, or "-" when none came."""
+    return f"{run.close_after:8.3f}" if run.close_after is not None else f"{'-':>8}"
 
 
 def hard(options):
@@ -66,7 +84,7 @@ def hard(options):
 
 
 def realistic(options):
-    print(f"{'folder of 254 files':38} {'cpu s':>8} {'wall s':>8} {'peak MB':>7}  result")
+    print(f"{'folder of 254 files':38} {'cpu s':>8} {'wall s':>8} {'peak MB':>7} {'0.01% s':>8}  result")
     for shape in shapes.REALISTIC:
         sizes = shapes.catalogue(shape, 254)
         for target, limit in shapes.TARGETS.items():
@@ -77,7 +95,7 @@ def realistic(options):
                 print(f"{name:38} {'(every file fits: no search in the window)':>26}")
                 continue
             walk = search(options, limit, sizes)
-            print(f"{name:38} {walk.figures(options.timeout)}  {walk.result()}", flush=True)
+            print(f"{name:38} {walk.figures(options.timeout)} {within(walk)}  {walk.result()}", flush=True)
 
 
 def main():

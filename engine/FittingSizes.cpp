@@ -41,7 +41,8 @@ std::int64_t FittingSizes::totalAtMost(int index, std::int64_t capacity) const
 
 int FittingSizes::mostFitting(int index, std::int64_t capacity) const
 {
-    if (index >= count_)
+    // Most often not even the smallest fits: one look settles it.
+    if (index >= count_ || capacity < runningTotals_[offset(index)])
         return 0;
     const auto begin = runningTotals_.begin() + static_cast<std::ptrdiff_t>(offset(index));
     return static_cast<int>(std::upper_bound(begin, begin + (count_ - index), capacity) - begin);

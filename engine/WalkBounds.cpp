@@ -95,6 +95,7 @@ bool WalkBounds::listSmallSets(const KeepGoing &keepGoing)
     auto listed = SmallSubsetSums::build(sizes_, limit_, smallSetsTried_, budget_, keepGoing);
     if (listed)
         smallSets_ = std::move(listed);
+    // Nothing listed: a stop, or a budget that did not allow it, after which the walk goes on.
     return listed.has_value() || keepGoing();
 }
 

@@ -95,7 +95,7 @@ private:
     std::vector<std::int64_t> sizes(int count)
     {
         std::vector<std::int64_t> made(std::size_t(count), 0);
-        switch (pick(0, 5)) {
+        switch (pick(0, 7)) {
         case 0: // small sizes: ties everywhere
             for (auto &size : made)
                 size = pick64(1, 12);
@@ -122,6 +122,14 @@ private:
         case 4: // byte sizes of real files
             for (auto &size : made)
                 size = pick64(1, 2147483647);
+            break;
+        case 5: // clusters of sums far apart, with long empty stretches between them
+            for (auto &size : made)
+                size = 100000 * pick64(1, 9) + pick64(0, 50);
+            break;
+        case 6: // nearly equal sizes, of which only so many fit whatever they are
+            for (auto &size : made)
+                size = pick64(690000, 700000);
             break;
         default:
             for (auto &size : made)

@@ -118,11 +118,14 @@ TEST(ReducedWalk, BoundsWhoseMemoryCannotBeHadAreNotUsed)
     std::vector<std::int64_t> sizes;
     std::int64_t total = 0;
     for (int file = 0; file < 16; ++file) {
-        sizes.push_back(std::int64_t(random() % 16 + 1) * 1048576 + std::int64_t(random() % 1000));
+        sizes.push_back(std::int64_t(random() % 64 + 32) * 1048576 + std::int64_t(random() % 1000));
         total += sizes.back();
     }
     const SearchCase halfTotal{sizes, static_cast<long double>(total / 2)};
-    ReducedWalkTuning bitset; // the bitset, about 12 MB here, is asked for at once
+    // The bitset, over 64 MB here, is asked for at once. Blocks that large always come from
+    // the system, never from memory the allocator already holds, so the limit below stops it.
+    constexpr std::size_t bitsetBytes = std::size_t(64) << 20;
+    ReducedWalkTuning bitset;
     bitset.checksBetweenPolls = 1;
     bitset.bounds.eager = true;
     bitset.bounds.reachForm = SuffixReach::Form::bitsetOnly;
@@ -134,15 +137,15 @@ TEST(ReducedWalk, BoundsWhoseMemoryCannotBeHadAreNotUsed)
     const pid_t child = ::fork();
     ASSERT_NE(child, -1);
     if (child == 0) {
-        // Room for a few more megabytes of address space than the process holds now.
+        // Room for some more megabytes of address space than the process holds now.
         long pages = 0;
         std::ifstream("/proc/self/statm") >> pages;
-        const rlimit limit{static_cast<rlim_t>(pages * ::sysconf(_SC_PAGESIZE) + (4 << 20)),
-                           static_cast<rlim_t>(pages * ::sysconf(_SC_PAGESIZE) + (4 << 20))};
+        const auto room = static_cast<rlim_t>(pages * ::sysconf(_SC_PAGESIZE) + (16 << 20));
+        const rlimit limit{room, room};
         ::setrlimit(RLIMIT_AS, &limit);
         std::string shown;
         try {
-            std::vector<char> bitsetSized(std::size_t(12) << 20);
+            std::vector<char> bitsetSized(bitsetBytes);
             shown = "the limit left room for the bitset";
         } catch (const std::bad_alloc &) {
             for (const std::string &event : runReduced(halfTotal, bitset).results())

@@ -145,6 +145,29 @@ INSTANTIATE_TEST_SUITE_P(Forms, ReachForms,
                          testing::Values(SuffixReach::Form::listOnly, SuffixReach::Form::bitsetOnly,
                                          SuffixReach::Form::automatic));
 
+// Every sum that some suffix makes is found at its own place, also where sizes in clusters
+// leave long stretches of empty words that growing the bitset passes over.
+TEST(SuffixReach, BitsetKeepsEverySumOfEverySuffix)
+{
+    std::mt19937_64 random(15);
+    for (int trial = 0; trial < 30; ++trial) {
+        Sizes sizes(std::size_t(3 + trial % 7), 0);
+        for (auto &size : sizes)
+            size = 20000 * std::int64_t(random() % 9 + 1) + std::int64_t(random() % 200);
+        const std::int64_t limit = total(sizes) - std::int64_t(random() % 40000);
+        MemoryBudget budget(plenty);
+        SuffixReach reach(sizes, limit, 1, budget, SuffixReach::Form::bitsetOnly);
+        while (reach.grow(always) == SuffixReach::Growth::grown) {
+            for (int index = reach.first(); index < static_cast<int>(sizes.size()); ++index)
+                for (const auto &subset : subsetsFrom(sizes, index))
+                    if (subset.first <= limit) {
+                        EXPECT_TRUE(reach.possiblyBetween(index, subset.first - 1, subset.first))
+                            << "trial " << trial << " index " << index << " sum " << subset.first;
+                    }
+        }
+    }
+}
+
 TEST(SuffixReach, BitsetWordsAnswerExactlyWhereTheRangeTakesThemWhole)
 {
     // Sums 0, 1, 64 (from index 1 on) and 65, 128 + 1 (with index 0): the word of 64 to 127
