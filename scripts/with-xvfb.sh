@@ -21,7 +21,9 @@ stop() {
 trap stop EXIT
 
 display_file="$scratch/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
+# -noreset: a server resets when its last client leaves, and refuses connections while it does,
+# so the probe below would otherwise leave the first real client a moment in which it fails.
+Xvfb -displayfd 3 -noreset -screen 0 1280x1024x24 -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
 xvfb_pid=$!
 for _ in $(seq 1 200); do
   [ "$(wc -l <"$display_file")" -ge 1 ] && break # a whole line: the number is complete
