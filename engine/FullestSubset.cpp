@@ -1,14 +1,18 @@
 // A first-fit start, then whatever settles it cheapest: meet in the middle over all the sizes
 // when they are few, the best pair when no three fit, the exact proof over the sums when that
-// costs little. Otherwise cores: a few chosen sizes taken out at random and as many others as
-// fit the room this opens, solved exactly (by meet in the middle or by a bitset) and put back
-// whenever they fill more. Many sizes make a fill to the last multiple of the divisor likely,
-// and such a fill proves itself; otherwise a bitset over the sums, exact or with coarser
-// buckets, proves the optimum or bounds it.
+// costs little. Otherwise a fill to the last multiple of the divisor, which many sizes make
+// likely and which proves itself, looked for directly: prefixes completed by a pair. Where that
+// fails and few sizes fit at once, a search over the subsets that fit, bounded by their number
+// rather than by the capacity. Then cores: a few chosen sizes taken out at random and as many
+// others as fit the room this opens, solved exactly (by meet in the middle or by a bitset) and
+// put back whenever they fill more; and a bitset over the sums, exact or with coarser buckets,
+// proves the optimum or bounds it.
 #include "FullestSubset.h"
 
+#include "ExactSumByPairs.h"
 #include "LargestSubsetSum.h"
 #include "ReachableSums.h"
+#include "SubsetByParts.h"
 #include "SubsetPicking.h"
 #include "SubsetWithSum.h"
 #include "SumBuckets.h"
@@ -49,8 +53,12 @@ public:
 private:
     void startFirstFit();
     void solveWhole();
-    bool atMostTwoFit() const;
     void solveByPairs();
+    void fillByPairs();
+    void proveByParts();
+    void searchByParts(int smaller, std::uint64_t maxSteps);
+    // The sizes at these indices into ascending_ make the fill.
+    void takeAscending(const std::vector<int> &members, std::int64_t sum);
     void improveByCores();
     bool improveByHalves();
     bool improveByBitset();
@@ -72,8 +80,11 @@ private:
     const FullestSubsetLimits &limits_;
     const SubsetSearchWatch &watch_;
     std::vector<int> fitting_;        // ascending indices of the sizes that can be chosen
+    std::vector<int> ascending_;      // the same, in ascending order of size
+    std::vector<std::int64_t> ascendingSizes_; // their sizes
+    int fitTogether_ = 0;             // the most sizes that fit at once: the smallest ones
     std::vector<char> chosen_;        // per index of the sizes
-    std::vector<int> in_;             // fitting indices chosen, in no order
+    std::vector<int> in_;             // fitting indices chosen, in no order, for the cores
     std::vector<int> out_;            // fitting indices not chosen, in no order
     std::int64_t total_ = 0;          // of the fitting sizes, up to totalCeiling
     std::int64_t divisor_ = 1;        // of the fitting sizes
@@ -89,17 +100,28 @@ FillSearch::FillSearch(std::span<const std::int64_t> sizes, std::int64_t capacit
 {
     if (capacity < 0 || capacity > largestCapacity)
         throw std::invalid_argument("fullest subset: capacity out of range");
-    std::vector<std::int64_t> fittingSizes;
     for (std::size_t index = 0; index < sizes.size(); ++index) {
         if (sizes[index] > 0 && sizes[index] <= capacity) {
             fitting_.push_back(static_cast<int>(index));
-            fittingSizes.push_back(sizes[index]);
+            ascendingSizes_.push_back(sizes[index]);
             total_ = std::min(totalCeiling, total_ + sizes[index]);
         }
     }
-    divisor_ = sizesDivisor(fittingSizes);
+    divisor_ = sizesDivisor(ascendingSizes_);
     plainBound_ = std::min(total_, roundDown(capacity, divisor_));
     upperBound_ = plainBound_;
+    // Sizes that come in ascending order (disc after disc they do) are taken as they are.
+    ascending_ = fitting_;
+    if (!std::is_sorted(ascendingSizes_.begin(), ascendingSizes_.end())) {
+        std::stable_sort(ascending_.begin(), ascending_.end(),
+                         [this](int a, int b) { return sizes_[std::size_t(a)] < sizes_[std::size_t(b)]; });
+        for (std::size_t at = 0; at < ascending_.size(); ++at)
+            ascendingSizes_[at] = sizes_[std::size_t(ascending_[at])];
+    }
+    std::int64_t smallest = 0;
+    while (fitTogether_ < static_cast<int>(ascendingSizes_.size()) &&
+           ascendingSizes_[std::size_t(fitTogether_)] <= capacity_ - smallest)
+        smallest += ascendingSizes_[std::size_t(fitTogether_++)];
 }
 
 FullestSubset FillSearch::run()
@@ -110,12 +132,17 @@ FullestSubset FillSearch::run()
         setFill(total_);
     } else {
         startFirstFit();
-        if (static_cast<int>(fitting_.size()) <= limits_.halvesCore)
+        if (static_cast<int>(fitting_.size()) <= limits_.halvesCore) {
             solveWhole();
-        else if (atMostTwoFit())
+        } else if (fitTogether_ <= 2) {
             solveByPairs();
-        else if (!proofFits(divisor_, limits_.eagerProofWordSteps))
-            improveByCores();
+        } else if (!proofFits(divisor_, limits_.pairSteps)) { // else the exact proof costs less
+            fillByPairs();
+            if (sum_ < upperBound_)
+                proveByParts();
+            if (sum_ < upperBound_ && !proofFits(divisor_, limits_.eagerProofWordSteps))
+                improveByCores();
+        }
         if (sum_ < upperBound_ && watch_.keepGoing())
             prove();
     }
@@ -132,10 +159,6 @@ FullestSubset FillSearch::run()
 void FillSearch::setFill(std::int64_t sum)
 {
     sum_ = sum;
-    in_.clear();
-    out_.clear();
-    for (const int index : fitting_)
-        (chosen_[std::size_t(index)] ? in_ : out_).push_back(index);
     if (sum_ == plainBound_)
         upperBound_ = sum_;
     if (watch_.improved)
@@ -144,14 +167,11 @@ void FillSearch::setFill(std::int64_t sum)
 
 void FillSearch::startFirstFit()
 {
-    std::vector<int> largestFirst = fitting_;
-    std::stable_sort(largestFirst.begin(), largestFirst.end(),
-                     [this](int a, int b) { return sizes_[std::size_t(a)] > sizes_[std::size_t(b)]; });
     std::int64_t sum = 0;
-    for (const int index : largestFirst) {
-        if (sizes_[std::size_t(index)] <= capacity_ - sum) {
-            chosen_[std::size_t(index)] = 1;
-            sum += sizes_[std::size_t(index)];
+    for (auto index = ascending_.rbegin(); index != ascending_.rend(); ++index) {
+        if (sizes_[std::size_t(*index)] <= capacity_ - sum) {
+            chosen_[std::size_t(*index)] = 1;
+            sum += sizes_[std::size_t(*index)];
         }
     }
     setFill(sum);
@@ -159,59 +179,80 @@ void FillSearch::startFirstFit()
 
 void FillSearch::solveWhole()
 {
-    std::vector<std::int64_t> fittingSizes;
-    for (const int index : fitting_)
-        fittingSizes.push_back(sizes_[std::size_t(index)]);
-    const auto best = largestSubsetByHalves(fittingSizes, capacity_, watch_.keepGoing);
+    const auto best = largestSubsetByHalves(ascendingSizes_, capacity_, watch_.keepGoing);
     if (!best)
         return;
     upperBound_ = best->sum;
-    if (best->sum > sum_) {
-        std::fill(chosen_.begin(), chosen_.end(), 0);
-        for (const int member : best->members)
-            chosen_[std::size_t(fitting_[std::size_t(member)])] = 1;
-        setFill(best->sum);
-    }
-}
-
-bool FillSearch::atMostTwoFit() const
-{
-    std::vector<int> smallest(3);
-    std::partial_sort_copy(fitting_.begin(), fitting_.end(), smallest.begin(), smallest.end(), [this](int a, int b) {
-        return sizes_[std::size_t(a)] < sizes_[std::size_t(b)];
-    });
-    std::int64_t three = 0;
-    for (const int index : smallest)
-        three += sizes_[std::size_t(index)];
-    return three > capacity_;
+    if (best->sum > sum_)
+        takeAscending(best->members, best->sum);
 }
 
 // The fullest pair by two pointers over the sizes in ascending order: for each size from the
 // largest down, the largest partner below it that fits with it. First fit has the best single.
 void FillSearch::solveByPairs()
 {
-    std::vector<int> ascending = fitting_;
-    std::sort(ascending.begin(), ascending.end(),
-              [this](int a, int b) { return sizes_[std::size_t(a)] < sizes_[std::size_t(b)]; });
-    const auto size = [&](std::size_t at) { return sizes_[std::size_t(ascending[at])]; };
+    const auto size = [&](std::size_t at) { return ascendingSizes_[at]; };
     std::int64_t best = sum_;
-    std::pair<int, int> pair{-1, -1};
+    std::vector<int> pair;
     std::size_t low = 0;
-    for (std::size_t high = ascending.size(); high-- > 1;) {
+    for (std::size_t high = ascending_.size(); high-- > 1;) {
         low = std::min(low, high - 1); // a partner that fitted a larger size fits this one
         while (low + 1 < high && size(low + 1) + size(high) <= capacity_)
             ++low;
         if (size(low) + size(high) <= capacity_ && size(low) + size(high) > best) {
             best = size(low) + size(high);
-            pair = {ascending[low], ascending[high]};
+            pair = {static_cast<int>(low), static_cast<int>(high)};
         }
     }
     upperBound_ = best;
-    if (pair.first >= 0) {
-        std::fill(chosen_.begin(), chosen_.end(), 0);
-        chosen_[std::size_t(pair.first)] = chosen_[std::size_t(pair.second)] = 1;
-        setFill(best);
-    }
+    if (!pair.empty())
+        takeAscending(pair, best);
+}
+
+// Many sizes make a fill to the plain bound likely, and such a fill proves itself.
+void FillSearch::fillByPairs()
+{
+    const auto members =
+        subsetWithSumByPairs(ascendingSizes_, plainBound_, limits_.pairSteps, random_, watch_.keepGoing);
+    if (members)
+        takeAscending(*members, plainBound_);
+}
+
+// Where few sizes fit at once, their subsets are few: search them first without a bitset when
+// very few fit, then with the smaller sizes in a bitset, as long as that costs less than the
+// exact proof.
+void FillSearch::proveByParts()
+{
+    if (total_ >= totalCeiling)
+        return;
+    const std::uint64_t budget = proofFits(divisor_, limits_.partsSteps)
+                                     ? (proofLastBucket(divisor_) / 64 + 1) * std::uint64_t(fitting_.size())
+                                     : limits_.partsSteps;
+    const PartsSplit one = partsSplit(ascendingSizes_, capacity_, 1);
+    const PartsSplit two = partsSplit(ascendingSizes_, capacity_, 2);
+    const PartsSplit &split = one.steps < two.steps ? one : two;
+    if (fitTogether_ <= limits_.plainSearchMembers)
+        searchByParts(0, std::min(budget, split.steps));
+    if (sum_ < upperBound_ && split.steps < budget)
+        searchByParts(split.smaller, budget);
+}
+
+void FillSearch::searchByParts(int smaller, std::uint64_t maxSteps)
+{
+    const PartsOutcome outcome = largestSubsetByParts(ascendingSizes_, capacity_, smaller, sum_, maxSteps,
+                                                      limits_.maxBytes / 2, watch_.keepGoing);
+    if (outcome.fuller)
+        takeAscending(outcome.fuller->members, outcome.fuller->sum);
+    if (outcome.finished)
+        upperBound_ = sum_;
+}
+
+void FillSearch::takeAscending(const std::vector<int> &members, std::int64_t sum)
+{
+    std::fill(chosen_.begin(), chosen_.end(), 0);
+    for (const int member : members)
+        chosen_[std::size_t(ascending_[std::size_t(member)])] = 1;
+    setFill(sum);
 }
 
 void FillSearch::improveByCores()
@@ -220,8 +261,15 @@ void FillSearch::improveByCores()
                                                                    : limits_.quietRounds;
     int quiet = 0;
     bool byHalves = true;
+    bool better = true; // the fill changed: in_ and out_ follow it
     while (sum_ < upperBound_ && quiet < rounds && watch_.keepGoing()) {
-        const bool better = byHalves ? improveByHalves() : improveByBitset();
+        if (better) {
+            in_.clear();
+            out_.clear();
+            for (const int index : fitting_)
+                (chosen_[std::size_t(index)] ? in_ : out_).push_back(index);
+        }
+        better = byHalves ? improveByHalves() : improveByBitset();
         byHalves = !byHalves;
         quiet = better ? 0 : quiet + 1;
     }
@@ -342,12 +390,9 @@ void FillSearch::prove()
         return; // buckets that coarse bound nothing
     const bool leftOut = proofCountsLeftOut(step);
     const std::uint64_t last = proofLastBucket(step);
-    std::vector<std::int64_t> fittingSizes;
-    for (const int index : fitting_)
-        fittingSizes.push_back(sizes_[std::size_t(index)]);
     std::int64_t bound = 0;
     {
-        const auto buckets = SumBuckets::build(fittingSizes, step, last, watch_.keepGoing);
+        const auto buckets = SumBuckets::build(ascendingSizes_, step, last, watch_.keepGoing);
         if (!buckets)
             return;
         if (leftOut) {
@@ -365,14 +410,14 @@ void FillSearch::prove()
         return;
     // Exact buckets: the bound is the optimum, and some subset makes it.
     const std::int64_t wanted = leftOut ? total_ - upperBound_ : upperBound_;
-    const auto members = subsetWithSum(fittingSizes, wanted, watch_.keepGoing);
+    const auto members = subsetWithSum(ascendingSizes_, wanted, watch_.keepGoing);
     if (!members)
         return;
-    std::vector<char> inSubset(fitting_.size(), 0);
+    std::vector<char> inSubset(ascending_.size(), 0);
     for (const int member : *members)
         inSubset[std::size_t(member)] = 1;
-    for (std::size_t at = 0; at < fitting_.size(); ++at)
-        chosen_[std::size_t(fitting_[at])] = inSubset[at] != leftOut ? 1 : 0;
+    for (std::size_t at = 0; at < ascending_.size(); ++at)
+        chosen_[std::size_t(ascending_[at])] = inSubset[at] != leftOut ? 1 : 0;
     setFill(upperBound_);
 }
 

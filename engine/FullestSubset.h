@@ -1,6 +1,8 @@
 // The fullest subset of any number of sizes within a capacity, with the proof of how good it
-// is: a fast start, exact solutions of small cores of sizes around it, and where that does
-// not reach the plain bound, a bitset over the sums to prove the optimum or bound it.
+// is: a fast start, a fill to the plain bound looked for directly, a search over the subsets of
+// the few sizes that fit together, exact solutions of small cores of sizes around the fill, and
+// where none of that reaches the plain bound, a bitset over the sums to prove the optimum or
+// bound it.
 #pragma once
 
 #include "KeepGoing.h"
@@ -28,6 +30,13 @@ struct FullestSubsetLimits {
     std::uint64_t proofWordSteps = std::uint64_t(1) << 27;
     // An exact proof this cheap comes before any core: few sizes a fill, or few sums.
     std::uint64_t eagerProofWordSteps = std::uint64_t(1) << 23;
+    // Steps of the prefixes completed by a pair that look for a fill to the plain bound first
+    // (one per size looked at); they are skipped where the exact proof costs less.
+    std::uint64_t pairSteps = std::uint64_t(1) << 18;
+    // Steps the search by parts may take; it runs only where it costs less than the exact proof.
+    std::uint64_t partsSteps = std::uint64_t(1) << 27;
+    // When at most this many sizes fit at once, their subsets are searched without a bitset first.
+    int plainSearchMembers = 4;
 };
 
 struct SubsetSearchWatch {
@@ -49,6 +58,6 @@ struct FullestSubset {
 };
 
 // `sizes` >= 0 (sizes of 0 and those above the capacity are never chosen); 0 <= capacity
-// <= 2^61.
+// <= 2^61. Sizes in ascending order are searched as they come, without sorting them first.
 FullestSubset fullestSubset(std::span<const std::int64_t> sizes, std::int64_t capacity,
                             const FullestSubsetLimits &limits, const SubsetSearchWatch &watch);

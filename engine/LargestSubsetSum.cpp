@@ -13,9 +13,18 @@ constexpr std::size_t stepsBetweenQuestions = std::size_t(1) << 18;
 
 std::int64_t sizesDivisor(std::span<const std::int64_t> sizes)
 {
+    // The divisor settles after a few sizes; the rest only need testing, which for a power of two,
+    // such as a block, takes a mask rather than a division.
     std::int64_t divisor = 0;
-    for (const std::int64_t size : sizes)
+    std::int64_t mask = -1; // divisor - 1 while the divisor is a power of two
+    for (const std::int64_t size : sizes) {
+        if (divisor != 0 && (mask >= 0 ? (size & mask) == 0 : size % divisor == 0))
+            continue;
         divisor = std::gcd(divisor, size);
+        if (divisor == 1)
+            break;
+        mask = (divisor & (divisor - 1)) == 0 ? divisor - 1 : -1;
+    }
     return divisor == 0 ? 1 : divisor;
 }
 

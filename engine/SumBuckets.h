@@ -29,6 +29,8 @@ public:
     std::uint64_t highestAtOrBelow(std::uint64_t bucket) const;
     // The lowest marked bucket at or above `bucket`, if there is one up to the last bucket.
     std::optional<std::uint64_t> lowestAtOrAbove(std::uint64_t bucket) const;
+    // The highest marked bucket from `low` to `high`, if there is one; reads only their words.
+    std::optional<std::uint64_t> highestBetween(std::uint64_t low, std::uint64_t high) const;
 
 private:
     SumBuckets() = default;

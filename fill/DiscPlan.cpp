@@ -27,6 +27,12 @@ DiscPlan planDiscs(const Catalogue &catalogue, const DiscRequest &request, const
         (size > request.capacity ? plan.tooLarge : size == 0 ? empty : remaining).push_back(at);
     }
 
+    // Smallest first, once: every disc's search takes them in that order, and the units left
+    // keep it.
+    std::stable_sort(remaining.begin(), remaining.end(), [&plan](int a, int b) {
+        return plan.unitSizes[std::size_t(a)] < plan.unitSizes[std::size_t(b)];
+    });
+
     for (int number = 1; request.discs == 0 || number <= request.discs; ++number) {
         if (number > 1 && remaining.empty())
             break;
@@ -55,6 +61,7 @@ DiscPlan planDiscs(const Catalogue &catalogue, const DiscRequest &request, const
         remaining = std::move(left);
         plan.discs.push_back(std::move(disc));
     }
+    std::sort(remaining.begin(), remaining.end());
     plan.unplaced = std::move(remaining);
     return plan;
 }

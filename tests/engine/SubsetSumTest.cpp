@@ -152,4 +152,17 @@ TEST(LargestSubsetSum, BitsetRefusesMoreRoomThanAllowedAndDividesFirst)
     EXPECT_EQ(sizesDivisor(coprime), 1);
 }
 
+// The divisor settles early and later sizes are only tested against it: by a mask while it is a
+// power of two, by a remainder otherwise; a size it does not divide still brings it down.
+TEST(LargestSubsetSum, DivisorOfSizesThatSettleLateOrNever)
+{
+    const std::vector<std::pair<std::vector<std::int64_t>, std::int64_t>> cases{
+        {{6144, 10240, 14336, 1024}, 1024}, {{4096, 8192, 6144}, 2048}, {{12, 18, 8}, 2},
+        {{2048 * 3, 2048 * 9, 2048 * 27, 5}, 1}, {{0, 6, 9}, 3}, {{0, 0}, 1}, {{}, 1},
+        {{700, 1400, 2100, 350}, 350}, {{std::int64_t(1) << 61, std::int64_t(3) << 40}, std::int64_t(1) << 40},
+    };
+    for (const auto &[sizes, divisor] : cases)
+        EXPECT_EQ(sizesDivisor(sizes), divisor) << testing::PrintToString(sizes);
+}
+
 } // namespace

@@ -1,10 +1,12 @@
 // Disc after disc against enumerating every subset of what is left: each disc the fullest,
 // with blocks and units, and the units that are empty, too large or not placed.
 #include "DiscPlan.h"
+#include "LargestSubsetSum.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <numeric>
 #include <random>
 
 namespace {
@@ -42,53 +44,106 @@ std::int64_t fullestByEnumeration(const std::vector<std::int64_t> &sizes, const 
     return best;
 }
 
+// Each limit case with its own seed: the defaults solve these few units whole, the other takes
+// more than four through the fill completed by pairs and the search by parts.
 TEST(DiscPlan, EveryDiscIsTheFullestFillOfWhatWasLeft)
 {
-    std::mt19937_64 random(21);
-    for (int trial = 0; trial < 120; ++trial) {
-        const Catalogue catalogue = randomCatalogue(random, 1 + trial % 20, trial % 3 == 0 ? 4 : 1);
-        const std::int64_t block = std::vector<std::int64_t>{1, 1, 2048, 100}[trial % 4];
-        std::int64_t total = 0;
-        for (const ScannedFile &file : catalogue.files)
-            total += roundedUp(file.size, block);
-        const DiscRequest request{std::uniform_int_distribution<std::int64_t>(1, total / 2 + 1)(random), block,
-                                  trial % 5 == 0 ? 2 : 0};
-        const DiscPlan plan = planDiscs(catalogue, request, {}, searching);
-        SCOPED_TRACE(testing::Message() << "trial " << trial << ", capacity " << request.capacity << ", block " << block);
+    FullestSubsetLimits smallCores;
+    smallCores.halvesCore = 4;
+    for (const FullestSubsetLimits &limits : {FullestSubsetLimits{}, smallCores}) {
+        std::mt19937_64 random(21 + std::uint64_t(limits.halvesCore));
+        for (int trial = 0; trial < 120; ++trial) {
+            const Catalogue catalogue = randomCatalogue(random, 1 + trial % 20, trial % 3 == 0 ? 4 : 1);
+            const std::int64_t block = std::vector<std::int64_t>{1, 1, 2048, 100}[trial % 4];
+            std::int64_t total = 0;
+            for (const ScannedFile &file : catalogue.files)
+                total += roundedUp(file.size, block);
+            const DiscRequest request{std::uniform_int_distribution<std::int64_t>(1, total / 2 + 1)(random), block,
+                                      trial % 5 == 0 ? 2 : 0};
+            const DiscPlan plan = planDiscs(catalogue, request, limits, searching);
+            SCOPED_TRACE(testing::Message() << "trial " << trial << ", capacity " << request.capacity << ", block "
+                                            << block << ", cores of " << limits.halvesCore);
 
-        std::vector<int> left; // the units not yet placed, as the plan goes
-        for (std::size_t unit = 0; unit < catalogue.units.size(); ++unit) {
-            std::int64_t size = 0;
-            for (int file = 0; file < catalogue.units[unit].fileCount; ++file)
-                size += roundedUp(catalogue.files[std::size_t(catalogue.units[unit].firstFile + file)].size, block);
-            ASSERT_EQ(plan.unitSizes[unit], size);
-            if (size <= request.capacity)
-                left.push_back(static_cast<int>(unit));
-            else
-                EXPECT_NE(std::find(plan.tooLarge.begin(), plan.tooLarge.end(), int(unit)), plan.tooLarge.end());
+            std::vector<int> left; // the units not yet placed, as the plan goes
+            for (std::size_t unit = 0; unit < catalogue.units.size(); ++unit) {
+                std::int64_t size = 0;
+                for (int file = 0; file < catalogue.units[unit].fileCount; ++file)
+                    size += roundedUp(catalogue.files[std::size_t(catalogue.units[unit].firstFile + file)].size,
+                                      block);
+                ASSERT_EQ(plan.unitSizes[unit], size);
+                if (size <= request.capacity)
+                    left.push_back(static_cast<int>(unit));
+                else
+                    EXPECT_NE(std::find(plan.tooLarge.begin(), plan.tooLarge.end(), int(unit)), plan.tooLarge.end());
+            }
+            for (const Disc &disc : plan.discs) {
+                EXPECT_EQ(disc.fill, fullestByEnumeration(plan.unitSizes, left, request.capacity));
+                EXPECT_TRUE(disc.optimal());
+                std::int64_t fill = 0;
+                int files = 0;
+                for (const int unit : disc.units) {
+                    const auto found = std::find(left.begin(), left.end(), unit);
+                    ASSERT_NE(found, left.end()) << "unit " << unit << " placed twice or too large";
+                    left.erase(found);
+                    fill += plan.unitSizes[std::size_t(unit)];
+                    files += catalogue.units[std::size_t(unit)].fileCount;
+                }
+                EXPECT_EQ(disc.fill, fill);
+                EXPECT_EQ(disc.fileCount, files);
+                EXPECT_TRUE(std::is_sorted(disc.units.begin(), disc.units.end()));
+            }
+            EXPECT_EQ(plan.unplaced, left);
+            if (request.discs == 0) {
+                EXPECT_TRUE(left.empty());
+            } else {
+                EXPECT_LE(plan.discs.size(), std::size_t(request.discs));
+            }
         }
+    }
+}
+
+// Hundreds of files of which a few fit a disc, in 2048-byte blocks, disc after disc and for a
+// few discs: each disc proven fullest for what was left, against a plain bitset over every sum.
+TEST(DiscPlan, ManyLargeFilesFillEachDiscFullestForWhatWasLeft)
+{
+    std::mt19937_64 random(23);
+    const std::int64_t capacity = (std::int64_t(1) << 28) - 5000; // not a whole number of blocks
+    Catalogue catalogue;
+    for (int unit = 0; unit < 300; ++unit) {
+        const bool small = unit % 10 == 0;
+        const int files = unit % 7 == 0 ? 3 : 1;
+        catalogue.units.push_back({"unit" + std::to_string(unit), static_cast<int>(catalogue.files.size()), files});
+        for (int file = 0; file < files; ++file)
+            catalogue.files.push_back(
+                {"unit" + std::to_string(unit) + "/" + std::to_string(file),
+                 std::uniform_int_distribution<std::int64_t>(small ? capacity / 100 : capacity / 7 / files,
+                                                             small ? capacity / 20 : capacity / 2 / files)(random)});
+    }
+    for (const int discs : {0, 3}) {
+        const DiscPlan plan = planDiscs(catalogue, {capacity, 2048, discs}, {}, searching);
+        if (discs > 0) {
+            EXPECT_EQ(plan.discs.size(), std::size_t(discs));
+        }
+        std::vector<int> left(catalogue.units.size());
+        std::iota(left.begin(), left.end(), 0);
         for (const Disc &disc : plan.discs) {
-            EXPECT_EQ(disc.fill, fullestByEnumeration(plan.unitSizes, left, request.capacity));
+            std::vector<std::int64_t> sizes;
+            for (const int unit : left)
+                sizes.push_back(plan.unitSizes[std::size_t(unit)]);
+            SCOPED_TRACE(testing::Message() << "discs " << discs << ", " << left.size() << " units left");
+            EXPECT_EQ(disc.fill, *largestSubsetSumByBitset(sizes, capacity, std::size_t(1) << 24, searching.keepGoing));
             EXPECT_TRUE(disc.optimal());
             std::int64_t fill = 0;
-            int files = 0;
             for (const int unit : disc.units) {
                 const auto found = std::find(left.begin(), left.end(), unit);
-                ASSERT_NE(found, left.end()) << "unit " << unit << " placed twice or too large";
+                ASSERT_NE(found, left.end()) << "unit " << unit << " placed twice";
                 left.erase(found);
                 fill += plan.unitSizes[std::size_t(unit)];
-                files += catalogue.units[std::size_t(unit)].fileCount;
             }
             EXPECT_EQ(disc.fill, fill);
-            EXPECT_EQ(disc.fileCount, files);
-            EXPECT_TRUE(std::is_sorted(disc.units.begin(), disc.units.end()));
         }
         EXPECT_EQ(plan.unplaced, left);
-        if (request.discs == 0) {
-            EXPECT_TRUE(left.empty());
-        } else {
-            EXPECT_LE(plan.discs.size(), std::size_t(request.discs));
-        }
+        EXPECT_EQ(left.empty(), discs == 0);
     }
 }
 
