@@ -44,8 +44,9 @@ std::int64_t fullestByEnumeration(const std::vector<std::int64_t> &sizes, const 
     return best;
 }
 
-// Each limit case with its own seed: the defaults solve these few units whole, the other takes
-// more than four through the fill completed by pairs and the search by parts.
+// One disc, two discs and every disc. Each limit case has its own seed: the defaults solve these
+// few units whole, the other takes more than four through the fill completed by pairs and the
+// search by parts.
 TEST(DiscPlan, EveryDiscIsTheFullestFillOfWhatWasLeft)
 {
     FullestSubsetLimits smallCores;
@@ -59,7 +60,7 @@ TEST(DiscPlan, EveryDiscIsTheFullestFillOfWhatWasLeft)
             for (const ScannedFile &file : catalogue.files)
                 total += roundedUp(file.size, block);
             const DiscRequest request{std::uniform_int_distribution<std::int64_t>(1, total / 2 + 1)(random), block,
-                                      trial % 5 == 0 ? 2 : 0};
+                                      std::vector<int>{2, 1, 0, 0, 0}[trial % 5]};
             const DiscPlan plan = planDiscs(catalogue, request, limits, searching);
             SCOPED_TRACE(testing::Message() << "trial " << trial << ", capacity " << request.capacity << ", block "
                                             << block << ", cores of " << limits.halvesCore);
