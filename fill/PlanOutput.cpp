@@ -1,33 +1,12 @@
 // The writers. Paths go out as the bytes the file system holds; only JSON needs an escape.
 #include "PlanOutput.h"
 
+#include "Utf8Sequence.h"
+
 #include <algorithm>
 #include <cstdio>
 
 namespace {
-
-// The length of the well-formed UTF-8 sequence at the start of `bytes`, or 0.
-std::size_t utf8Length(std::string_view bytes)
-{
-    const auto byte = [&](std::size_t at) { return static_cast<unsigned char>(bytes[at]); };
-    const unsigned char lead = byte(0);
-    if (lead < 0x80)
-        return 1;
-    std::size_t length = lead >= 0xc2 && lead <= 0xdf ? 2 : lead >= 0xe0 && lead <= 0xef ? 3
-                                                          : lead >= 0xf0 && lead <= 0xf4 ? 4 : 0;
-    if (length == 0 || bytes.size() < length)
-        return 0;
-    // The second byte's range excludes overlong forms, surrogates and code points past U+10FFFF.
-    const unsigned char second = byte(1);
-    const unsigned char low = lead == 0xe0 ? 0xa0 : lead == 0xf0 ? 0x90 : 0x80;
-    const unsigned char high = lead == 0xed ? 0x9f : lead == 0xf4 ? 0x8f : 0xbf;
-    if (second < low || second > high)
-        return 0;
-    for (std::size_t at = 2; at < length; ++at)
-        if (byte(at) < 0x80 || byte(at) > 0xbf)
-            return 0;
-    return length;
-}
 
 bool onDisc(int number, int onlyDisc)
 {
@@ -51,7 +30,7 @@ std::string jsonString(std::string_view bytes)
 {
     std::string text = "\"";
     while (!bytes.empty()) {
-        const std::size_t length = utf8Length(bytes);
+        const std::size_t length = platform::utf8SequenceLength(bytes);
         const auto c = static_cast<unsigned char>(bytes[0]);
         char escape[8];
         if (length == 0) {
