@@ -77,9 +77,7 @@ bool DenseReach::add(int index, std::int64_t size, const KeepGoing &keepGoing)
                 continue;
             }
             --word;
-            std::uint64_t moved = bits[source] << bitShift;
-            if (bitShift != 0 && source > 0)
-                moved |= bits[source - 1] >> (64 - bitShift);
+            std::uint64_t moved = shiftedWord(bits_, source, bitShift);
             if (at == topWord)
                 moved &= withinTop;
             // Sizes come in from the last one back, so marks only fall: the first sums a word
