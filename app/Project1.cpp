@@ -1,5 +1,5 @@
 // The program's entry point: the application object, its two windows and the message loop.
-#include "Startup.h"
+#include "app/Startup.h"
 
 #include <QApplication>
 

@@ -1,10 +1,10 @@
 // The program's start: title and icon, the two windows, the message loop.
-#include "Startup.h"
+#include "app/Startup.h"
 
-#include "Application.h"
-#include "ApplicationTitle.h"
-#include "Unit1.h"
-#include "Unit2.h"
+#include "engine/ApplicationTitle.h"
+#include "platform/Application.h"
+#include "ui/Unit1.h"
+#include "ui/Unit2.h"
 
 #include <QApplication>
 #include <QIcon>

@@ -1,9 +1,9 @@
 // How the window would fare while the search works on catalogues that keep it busy: the
 // walk's time and the longest stretch without a message pump at each utilization level, how
 // soon a stop asked for in a pump ends the walk, and how many results were shown before it.
-#include "Factorial.h"
-#include "ReducedWalk.h"
-#include "SearchRun.h"
+#include "engine/Factorial.h"
+#include "engine/ReducedWalk.h"
+#include "engine/SearchRun.h"
 
 #include <algorithm>
 #include <chrono>
@@ -116,8 +116,8 @@ private:
 
 int main()
 {
-    std::printf("%-34s %-7s %9s %9s %12s %7s %8s %8s\n", "case", "level", "walk ms", "pumps",
-                "longest gap", ">2 ms", "stop ms", "results");
+    std::printf("%-34s %-7s %9s %9s %12s %7s %8s %8s\n", "case", "level", "walk ms", "pumps", "longest gap", ">2 ms",
+                "stop ms", "results");
     for (const Case &searched : cases()) {
         const auto catalogue = std::make_unique<FileCatalogue>();
         for (const std::int64_t size : searched.sizes) {

@@ -1,8 +1,8 @@
 // Orderings per second of the literal walk, against a plain transcription that rebuilds
 // and refills every ordering, for complete walks over 10, 11 and 12 files.
-#include "CombinationSearch.h"
-#include "Factorial.h"
-#include "StraightforwardSearch.h"
+#include "engine/CombinationSearch.h"
+#include "engine/Factorial.h"
+#include "tests/engine/StraightforwardSearch.h"
 
 #include <benchmark/benchmark.h>
 
@@ -56,9 +56,18 @@ void completeWalk(benchmark::State &state, SearchFunction search, bool progressS
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(Factorial(catalogue->filecount)));
 }
 
-void LiteralWalk(benchmark::State &state) { completeWalk(state, &runCombinationSearch); }
-void LiteralWalkWithoutSteps(benchmark::State &state) { completeWalk(state, &runCombinationSearch, false); }
-void Transcription(benchmark::State &state) { completeWalk(state, &runStraightforwardSearch); }
+void LiteralWalk(benchmark::State &state)
+{
+    completeWalk(state, &runCombinationSearch);
+}
+void LiteralWalkWithoutSteps(benchmark::State &state)
+{
+    completeWalk(state, &runCombinationSearch, false);
+}
+void Transcription(benchmark::State &state)
+{
+    completeWalk(state, &runStraightforwardSearch);
+}
 
 BENCHMARK(LiteralWalk)->DenseRange(10, 12)->Unit(benchmark::kMillisecond);
 BENCHMARK(LiteralWalkWithoutSteps)->DenseRange(10, 12)->Unit(benchmark::kMillisecond);

@@ -1,7 +1,7 @@
 // The scan that fills the catalogue: depth-first, in listing order, up to the store limit.
-#include "DirectoryScan.h"
+#include "engine/DirectoryScan.h"
 
-#include "DirectoryListing.h"
+#include "platform/DirectoryListing.h"
 
 using namespace platform;
 

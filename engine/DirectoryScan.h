@@ -1,7 +1,7 @@
 // Fills a catalogue from a folder, optionally with every folder below it.
 #pragma once
 
-#include "FileCatalogue.h"
+#include "engine/FileCatalogue.h"
 
 #include <string>
 

@@ -1,5 +1,5 @@
 // n! in Extended, multiplied up from 1 so that each partial product is rounded once.
-#include "Factorial.h"
+#include "engine/Factorial.h"
 
 #include <cmath>
 

@@ -12,8 +12,8 @@ constexpr int catalogueStoreLimit = 255;
 
 struct FileCatalogue {
     std::array<std::int64_t, catalogueCapacity> filesizes{}; // bytes, always > 0 when stored
-    std::array<std::string, catalogueCapacity> filenames;   // bare names, bytes as listed
-    std::array<std::string, catalogueCapacity> filepaths;   // folders, each ending in "/"
+    std::array<std::string, catalogueCapacity> filenames;    // bare names, bytes as listed
+    std::array<std::string, catalogueCapacity> filepaths;    // folders, each ending in "/"
     std::uint8_t filecount = 0;
     long double totalsize = 0; // exact sum of filesizes[0 .. filecount-1]
 };

@@ -7,9 +7,9 @@
 //
 // Between two general steps the last four positions run through their 24 arrangements in a
 // fixed pattern, so those 23 steps are written out instead of searched for.
-#include "LiteralWalk.h"
+#include "engine/LiteralWalk.h"
 
-#include "SearchSums.h"
+#include "engine/SearchSums.h"
 
 #include <array>
 #include <type_traits>
@@ -25,8 +25,7 @@ enum class Value : std::uint8_t {};
 template <bool fast, class Sums>
 class LiteralWalker {
 public:
-    LiteralWalker(SearchRun &run, const Sums &sums)
-        : run_(run), sums_(sums), filecount_(run.catalogue().filecount)
+    LiteralWalker(SearchRun &run, const Sums &sums) : run_(run), sums_(sums), filecount_(run.catalogue().filecount)
     {
         const FileCatalogue &catalogue = run.catalogue();
         for (int position = 0; position <= filecount_; ++position)

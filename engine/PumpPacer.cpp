@@ -1,6 +1,6 @@
 // Pumps by utilization level; the level is read afresh each time, since a handler run inside
 // a pump may change it.
-#include "PumpPacer.h"
+#include "engine/PumpPacer.h"
 
 namespace {
 constexpr auto normalInterval = std::chrono::milliseconds(100);
@@ -39,8 +39,7 @@ bool PumpPacer::atIntervalCheck()
     const Level current = level();
     if (current == Level::high)
         return run_.breakRequested();
-    const auto interval = current == Level::low ? Clock::duration(lowInterval)
-                                                : Clock::duration(normalInterval);
+    const auto interval = current == Level::low ? Clock::duration(lowInterval) : Clock::duration(normalInterval);
     if (Clock::now() - lastPump_ >= interval)
         return pump();
     return run_.breakRequested();

@@ -3,7 +3,7 @@
 // step, every new best and every 100 ms, "low" at every new best and every millisecond.
 #pragma once
 
-#include "SearchRun.h"
+#include "engine/SearchRun.h"
 
 #include <chrono>
 

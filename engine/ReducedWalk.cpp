@@ -15,12 +15,12 @@
 // - Once the best equals the largest fill there can be, the rest is passed.
 // The position in the walk is the sum of the passed blocks in the factorial number system,
 // so the progress display shows the share of the walk that lies behind.
-#include "ReducedWalk.h"
+#include "engine/ReducedWalk.h"
 
-#include "LiteralWalk.h"
-#include "PumpPacer.h"
-#include "SearchSums.h"
-#include "WalkPosition.h"
+#include "engine/LiteralWalk.h"
+#include "engine/PumpPacer.h"
+#include "engine/SearchSums.h"
+#include "engine/WalkPosition.h"
 
 #include <algorithm>
 #include <array>
@@ -79,10 +79,10 @@ private:
 
 ReducedWalk::ReducedWalk(SearchRun &run, const ExactSums &sums, const ReducedWalkTuning &tuning)
     : run_(run), sums_(sums), checksBetweenPolls_(tuning.checksBetweenPolls), fast_(run.fastmode()),
-      filecount_(run.catalogue().filecount), sizes_(catalogueSizes(run.catalogue())),
-      limit_(sums.fitLimit), bounds_(sizes_, limit_, run.maxsize(), tuning.bounds),
-      position_(filecount_, run.stepLimit()), nextStepAt_(position_.positionOfStep(1)), pacer_(run),
-      untilPoll_(tuning.checksBetweenPolls), started_(Clock::now())
+      filecount_(run.catalogue().filecount), sizes_(catalogueSizes(run.catalogue())), limit_(sums.fitLimit),
+      bounds_(sizes_, limit_, run.maxsize(), tuning.bounds), position_(filecount_, run.stepLimit()),
+      nextStepAt_(position_.positionOfStep(1)), pacer_(run), untilPoll_(tuning.checksBetweenPolls),
+      started_(Clock::now())
 {
     sizesFrom_.assign(std::size_t(filecount_) + 1, 0);
     smallestFrom_.assign(std::size_t(filecount_) + 1, std::numeric_limits<Sum>::max());

@@ -2,8 +2,8 @@
 // blocks of orderings that cannot change what is shown.
 #pragma once
 
-#include "SearchRun.h"
-#include "WalkBounds.h"
+#include "engine/SearchRun.h"
+#include "engine/bounds/WalkBounds.h"
 
 // How the walk paces itself. The outcome never depends on it; tests use it to send small
 // catalogues down every path.

@@ -1,8 +1,7 @@
 // The shared parts of every search walk: start, pump rule, progress steps, results, end.
-#include "SearchRun.h"
+#include "engine/SearchRun.h"
 
-#include "ApplicationTitle.h"
-#include "Conversions.h"
+#include "engine/SearchTexts.h"
 
 #include <algorithm>
 #include <charconv>
@@ -39,11 +38,10 @@ std::uint64_t stepLimitFor(long double stepsize)
 
 } // namespace
 
-SearchRun::SearchRun(const FileCatalogue &catalogue, const SearchSettings &settings,
-                     const SearchControl &control, SearchObserver &observer)
-    : catalogue_(catalogue), settings_(settings), breakflag_(control.breakflag),
-      frequency_(control.frequency), observer_(observer),
-      stepLimit_(stepLimitFor(settings.stepsize))
+SearchRun::SearchRun(const FileCatalogue &catalogue, const SearchSettings &settings, const SearchControl &control,
+                     SearchObserver &observer)
+    : catalogue_(catalogue), settings_(settings), breakflag_(control.breakflag), frequency_(control.frequency),
+      observer_(observer), stepLimit_(stepLimitFor(settings.stepsize))
 {
     if (settings.fastmode)
         threshold_ = (precisionValue(settings.precisionItem) / 10 + 99) * (settings.maxsize / 100);
@@ -128,8 +126,8 @@ void SearchRun::followFrequency()
     if (rounded == 0)
         return;
     pumping_ = true;
-    pumpModulus_ = rounded < 0 ? std::uint64_t(0) - static_cast<std::uint64_t>(rounded)
-                               : static_cast<std::uint64_t>(rounded);
+    pumpModulus_ =
+        rounded < 0 ? std::uint64_t(0) - static_cast<std::uint64_t>(rounded) : static_cast<std::uint64_t>(rounded);
     pumpPhase_ = stepcounter_ % pumpModulus_;
 }
 
@@ -137,8 +135,7 @@ void SearchRun::progressStep()
 {
     if (progress_ < 100)
         progress_ = static_cast<double>(static_cast<long double>(progress_) + 0.01L);
-    const std::string title = platform::FloatToStrF(progress_, 7, 2) + "% - " + applicationTitle;
-    observer_.progressStep(title, static_cast<int>(std::llrint(progress_)));
+    observer_.progressStep(progressTitle(progress_), static_cast<int>(std::llrint(progress_)));
     stepcounter_ = 0;
     pumpPhase_ = 0;
 }
@@ -163,12 +160,11 @@ void SearchRun::finish(long double bestsize, const std::vector<std::uint8_t> &be
     if (bestsize != 0)
         showResult(true, bestsize, bestfiles);
     if (std::llrint(progress_) == 100)
-        observer_.setEndTitle(std::string("100% - ") + applicationTitle);
+        observer_.setEndTitle(completedTitle());
 }
 
-void SearchRun::showResult(bool finalReport, long double bestsize,
-                           const std::vector<std::uint8_t> &bestfiles)
+void SearchRun::showResult(bool finalReport, long double bestsize, const std::vector<std::uint8_t> &bestfiles)
 {
-    observer_.showResult(resultStatusText(finalReport, bestsize, bestfiles.size(), settings_.maxsize),
-                         bestfiles, finalReport);
+    observer_.showResult(resultStatusText(finalReport, bestsize, bestfiles.size(), settings_.maxsize), bestfiles,
+                         finalReport);
 }

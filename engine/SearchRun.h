@@ -2,7 +2,9 @@
 // progress steps, the result display and the end. A walk only decides the orderings.
 #pragma once
 
-#include "CombinationSearch.h"
+#include "engine/FileCatalogue.h"
+#include "engine/SearchObserver.h"
+#include "engine/SearchSettings.h"
 
 #include <chrono>
 #include <cstdint>
@@ -12,8 +14,8 @@
 
 class SearchRun {
 public:
-    SearchRun(const FileCatalogue &catalogue, const SearchSettings &settings,
-              const SearchControl &control, SearchObserver &observer);
+    SearchRun(const FileCatalogue &catalogue, const SearchSettings &settings, const SearchControl &control,
+              SearchObserver &observer);
 
     const FileCatalogue &catalogue() const { return catalogue_; }
     long double maxsize() const { return settings_.maxsize; }
@@ -109,8 +111,8 @@ private:
     // itself so that no pass divides.
     FrequencyBits seenFrequency_;
     bool pumping_ = false;
-    std::uint64_t pumpModulus_ = 0; // |Round(frequency)| while pumping
-    std::uint64_t pumpPhase_ = 0;   // stepcounter mod pumpModulus_ while pumping
+    std::uint64_t pumpModulus_ = 0;  // |Round(frequency)| while pumping
+    std::uint64_t pumpPhase_ = 0;    // stepcounter mod pumpModulus_ while pumping
     std::uint64_t quietGranted_ = 0; // quiet passes the last eventful pass announced
 
     std::chrono::milliseconds pumpInterval_{0}; // 0: pumps by the rule alone

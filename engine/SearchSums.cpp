@@ -1,5 +1,5 @@
 // Translation of the Extended limits into integer bounds for exact 64-bit sums.
-#include "SearchSums.h"
+#include "engine/SearchSums.h"
 
 #include <cmath>
 

@@ -2,7 +2,7 @@
 // whenever the catalogue's total allows it, in Extended otherwise.
 #pragma once
 
-#include "SearchRun.h"
+#include "engine/SearchRun.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,5 +1,5 @@
 // Block sizes of the ordering tree, in orderings or in fixed-point shares of the walk.
-#include "WalkPosition.h"
+#include "engine/WalkPosition.h"
 
 #include <stdexcept>
 

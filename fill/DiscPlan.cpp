@@ -1,7 +1,7 @@
 // Each disc is one fullest-subset search over the units still unplaced.
-#include "DiscPlan.h"
+#include "fill/DiscPlan.h"
 
-#include "SizeText.h"
+#include "fill/SizeText.h"
 
 #include <algorithm>
 
@@ -29,9 +29,8 @@ DiscPlan planDiscs(const Catalogue &catalogue, const DiscRequest &request, const
 
     // Smallest first, once: every disc's search takes them in that order, and the units left
     // keep it.
-    std::stable_sort(remaining.begin(), remaining.end(), [&plan](int a, int b) {
-        return plan.unitSizes[std::size_t(a)] < plan.unitSizes[std::size_t(b)];
-    });
+    std::stable_sort(remaining.begin(), remaining.end(),
+                     [&plan](int a, int b) { return plan.unitSizes[std::size_t(a)] < plan.unitSizes[std::size_t(b)]; });
 
     for (int number = 1; request.discs == 0 || number <= request.discs; ++number) {
         if (number > 1 && remaining.empty())
@@ -39,12 +38,11 @@ DiscPlan planDiscs(const Catalogue &catalogue, const DiscRequest &request, const
         std::vector<std::int64_t> sizes;
         for (const int unit : remaining)
             sizes.push_back(plan.unitSizes[std::size_t(unit)]);
-        const FullestSubset fill = fullestSubset(
-            sizes, request.capacity, limits,
-            {watch.keepGoing, [&](std::int64_t sum) {
-                 if (watch.improved)
-                     watch.improved(number, sum);
-             }});
+        const FullestSubset fill =
+            fullestSubset(sizes, request.capacity, limits, {watch.keepGoing, [&](std::int64_t sum) {
+                                                                if (watch.improved)
+                                                                    watch.improved(number, sum);
+                                                            }});
         Disc disc{number == 1 ? empty : std::vector<int>{}, fill.sum, fill.upperBound, fill.plainBound, 0};
         std::vector<char> placed(remaining.size(), 0);
         for (const int member : fill.members) {

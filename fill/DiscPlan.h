@@ -2,8 +2,8 @@
 // what is left.
 #pragma once
 
-#include "FolderScan.h"
-#include "FullestSubset.h"
+#include "fill/FolderScan.h"
+#include "subsetsum/FullestSubset.h"
 
 #include <cstdint>
 #include <functional>
@@ -17,10 +17,10 @@ struct DiscRequest {
 };
 
 struct Disc {
-    std::vector<int> units;       // ascending unit indices
-    std::int64_t fill = 0;        // in rounded bytes
-    std::int64_t upperBound = 0;  // proven: no fill of what was left is fuller
-    std::int64_t plainBound = 0;  // the bound known without searching
+    std::vector<int> units;      // ascending unit indices
+    std::int64_t fill = 0;       // in rounded bytes
+    std::int64_t upperBound = 0; // proven: no fill of what was left is fuller
+    std::int64_t plainBound = 0; // the bound known without searching
     int fileCount = 0;
 
     bool optimal() const { return fill == upperBound; }
@@ -37,8 +37,8 @@ struct Disc {
 struct DiscPlan {
     std::vector<std::int64_t> unitSizes; // rounded, per unit
     std::vector<Disc> discs;
-    std::vector<int> tooLarge;           // units larger than a disc: left out
-    std::vector<int> unplaced;           // units left when the discs asked for were full
+    std::vector<int> tooLarge; // units larger than a disc: left out
+    std::vector<int> unplaced; // units left when the discs asked for were full
 };
 
 struct PlanWatch {

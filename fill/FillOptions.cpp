@@ -1,8 +1,8 @@
 // Options in the usual forms: "-s SIZE", "-sSIZE", "--size SIZE", "--size=SIZE"; "--" ends
 // them, and everything else is a path.
-#include "FillOptions.h"
+#include "fill/FillOptions.h"
 
-#include "SizeText.h"
+#include "fill/SizeText.h"
 
 #include <algorithm>
 #include <charconv>
@@ -60,8 +60,8 @@ int wholeNumber(std::string_view option, std::string_view text, int least)
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (text.empty() || text.front() == '-' || error != std::errc() || end != text.data() + text.size() ||
         value < least)
-        throw BadArguments(std::string(option) + ": not a whole number of at least " + std::to_string(least) +
-                           ": " + std::string(text));
+        throw BadArguments(std::string(option) + ": not a whole number of at least " + std::to_string(least) + ": " +
+                           std::string(text));
     return value;
 }
 
@@ -186,8 +186,8 @@ FillOptions parseFillOptions(std::span<const std::string_view> arguments)
     if (nul && options.onlyDisc == 0 && options.discs != 1)
         throw BadArguments("-0 prints one disc: add --disc K");
     if (options.reserve >= options.target)
-        throw BadArguments("--reserve must leave room on the disc: " + std::to_string(options.reserve) +
-                           " of " + std::to_string(options.target) + " bytes");
+        throw BadArguments("--reserve must leave room on the disc: " + std::to_string(options.reserve) + " of " +
+                           std::to_string(options.target) + " bytes");
     if (options.paths.empty())
         throw BadArguments("no PATH given (see --help)");
     options.output = nul ? OutputForm::nulPaths : json ? OutputForm::json : OutputForm::list;

@@ -1,9 +1,9 @@
 // The scan over the platform's directory listing, which already leaves out links to folders
 // and dangling links. Each folder is listed whole and closed before its subfolders are read,
 // so deep trees hold one listing at a time.
-#include "FolderScan.h"
+#include "fill/FolderScan.h"
 
-#include "DirectoryListing.h"
+#include "platform/DirectoryListing.h"
 
 #include <algorithm>
 #include <cerrno>

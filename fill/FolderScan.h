@@ -9,13 +9,13 @@
 #include <vector>
 
 struct ScannedFile {
-    std::string path;       // the given path joined with the names below it, byte for byte
-    std::int64_t size = 0;  // a link to a file has its target's size
+    std::string path;      // the given path joined with the names below it, byte for byte
+    std::int64_t size = 0; // a link to a file has its target's size
 };
 
 struct Unit {
-    std::string path;   // the folder kept together, or the file itself
-    int firstFile = 0;  // its files are files[firstFile, firstFile + fileCount)
+    std::string path;  // the folder kept together, or the file itself
+    int firstFile = 0; // its files are files[firstFile, firstFile + fileCount)
     int fileCount = 0;
 };
 

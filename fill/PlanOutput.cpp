@@ -1,7 +1,7 @@
 // The writers. Paths go out as the bytes the file system holds; only JSON needs an escape.
-#include "PlanOutput.h"
+#include "fill/PlanOutput.h"
 
-#include "Utf8Sequence.h"
+#include "platform/Utf8Sequence.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -105,8 +105,7 @@ void writeJson(std::ostream &out, const Catalogue &catalogue, const DiscPlan &pl
             continue;
         out << (firstDisc ? "\n" : ",\n") << "    {\n      \"disc\": " << number << ",\n      \"fill\": " << disc.fill
             << ",\n      \"percent\": " << percentText(disc.fill, header.target)
-            << ",\n      \"optimal\": " << (disc.optimal() ? "true" : "false")
-            << ",\n      \"shortOfOptimumAtMost\": ";
+            << ",\n      \"optimal\": " << (disc.optimal() ? "true" : "false") << ",\n      \"shortOfOptimumAtMost\": ";
         if (const auto shortfall = disc.provenShortfall())
             out << *shortfall;
         else

@@ -2,8 +2,8 @@
 // and a summary per disc on stderr.
 #pragma once
 
-#include "DiscPlan.h"
-#include "FolderScan.h"
+#include "fill/DiscPlan.h"
+#include "fill/FolderScan.h"
 
 #include <cstdint>
 #include <ostream>

@@ -1,8 +1,8 @@
 // The interrupt only sets a flag; the search asks for it between steps.
-#include "RunControl.h"
+#include "fill/RunControl.h"
 
-#include "Conversions.h"
-#include "PlanOutput.h"
+#include "fill/PlanOutput.h"
+#include "platform/Conversions.h"
 
 #include <csignal>
 
@@ -23,7 +23,8 @@ RunControl::RunControl(std::optional<double> timeLimitSeconds, std::ostream *pro
     : progress_(progress), target_(target)
 {
     if (timeLimitSeconds)
-        deadline_ = start_ + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(*timeLimitSeconds));
+        deadline_ =
+            start_ + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(*timeLimitSeconds));
 }
 
 void RunControl::catchInterrupt()
@@ -31,7 +32,7 @@ void RunControl::catchInterrupt()
     struct sigaction action {};
     action.sa_handler = noteInterrupt;
     sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESETHAND; // the second Ctrl-C takes the default way out
+    action.sa_flags = static_cast<int>(SA_RESETHAND); // the second Ctrl-C takes the default way out
     sigaction(SIGINT, &action, nullptr);
 }
 
@@ -59,8 +60,8 @@ void RunControl::draw()
 {
     lastDrawn_ = Clock::now();
     const double seconds = std::chrono::duration<double>(lastDrawn_ - start_).count();
-    *progress_ << "\r\x1b[Kdisc " << disc_ << ": best " << fill_ << " bytes (" << percentText(fill_, target_)
-               << "%), " << platform::TimeToStr(seconds / 86400) << std::flush;
+    *progress_ << "\r\x1b[Kdisc " << disc_ << ": best " << fill_ << " bytes (" << percentText(fill_, target_) << "%), "
+               << platform::TimeToStr(seconds / 86400) << std::flush;
     shown_ = true;
 }
 

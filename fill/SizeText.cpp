@@ -1,6 +1,6 @@
 // The size syntax, computed exactly in whole numbers: a fraction times a power of two is
 // long-divided bit by bit, so nothing overflows and nothing is rounded twice.
-#include "SizeText.h"
+#include "fill/SizeText.h"
 
 #include <array>
 
@@ -24,11 +24,20 @@ bool isDigit(char c)
 std::optional<int> multipleShift(char c)
 {
     switch (c) {
-    case 'K': case 'k': return 10;
-    case 'M': case 'm': return 20;
-    case 'G': case 'g': return 30;
-    case 'T': case 't': return 40;
-    default: return std::nullopt;
+    case 'K':
+    case 'k':
+        return 10;
+    case 'M':
+    case 'm':
+        return 20;
+    case 'G':
+    case 'g':
+        return 30;
+    case 'T':
+    case 't':
+        return 40;
+    default:
+        return std::nullopt;
     }
 }
 

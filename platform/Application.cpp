@@ -1,7 +1,7 @@
 // The application object's title and message pump. The title is kept here rather than in Qt's
 // display name: Qt appends the display name to every window caption that does not already end
 // with it, which would turn the About box's caption into "... - About — ZEPU v0.1".
-#include "Application.h"
+#include "platform/Application.h"
 
 #include <QCoreApplication>
 #include <QEvent>

@@ -1,9 +1,9 @@
 // The folder-browse dialog over our own folder chooser, which keeps the bytes of every folder
 // name and writes nothing.
-#include "BrowseDirectoryDialog.h"
+#include "platform/BrowseDirectoryDialog.h"
 
-#include "FileNameText.h"
-#include "FolderChooser.h"
+#include "platform/FileNameText.h"
+#include "platform/FolderChooser.h"
 
 #include <cstdlib>
 #include <utility>

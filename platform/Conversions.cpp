@@ -1,5 +1,5 @@
 // Number and time conversions: the size syntax, the display formats and their reading back.
-#include "Conversions.h"
+#include "platform/Conversions.h"
 
 #include <algorithm>
 #include <charconv>
@@ -26,7 +26,10 @@ struct DecimalNumber {
     std::int64_t exponent = 0;
 };
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
 
 // Correctly rounded, independent of the process locale (Qt sets LC_NUMERIC from the
 // environment, which would turn strtold's point into a comma).
@@ -210,8 +213,8 @@ std::string FloatToStr(long double value)
     constexpr int significantDigits = 15;
     char buffer[64];
     // d.dddddddddddddde±x: the value rounded once to 15 significant digits.
-    const auto written = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value),
-                                       std::chars_format::scientific, significantDigits - 1);
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::scientific,
+                                       significantDigits - 1);
     const std::string_view scientific(buffer, std::size_t(written.ptr - buffer));
     const auto exponentMark = scientific.find('e');
     int exponent = 0;
@@ -288,8 +291,7 @@ bool StrToFloat(std::string_view text, long double &value)
 {
     constexpr long double infinity = std::numeric_limits<long double>::infinity();
     if (text == "INF" || text == "-INF" || text == "NAN") {
-        value = text == "NAN" ? std::numeric_limits<long double>::quiet_NaN()
-                              : text == "INF" ? infinity : -infinity;
+        value = text == "NAN" ? std::numeric_limits<long double>::quiet_NaN() : text == "INF" ? infinity : -infinity;
         return true;
     }
 

@@ -1,6 +1,6 @@
 // Watches key presses application-wide, because the focused control would otherwise see
 // Enter first and, being no dialog, nothing would click the default button.
-#include "DefaultButton.h"
+#include "platform/DefaultButton.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,5 +1,5 @@
 // Dialog placement and state, watched through the dialog and its native window.
-#include "DialogPlacement.h"
+#include "platform/DialogPlacement.h"
 
 #include <QElapsedTimer>
 #include <QEvent>
@@ -88,9 +88,8 @@ protected:
     {
         if (event->type() == QEvent::WindowStateChange && dialog->isMinimized()) {
             // Changed back once the window manager has finished minimising it.
-            QTimer::singleShot(0, dialog, [dialog = dialog] {
-                dialog->setWindowState(dialog->windowState() & ~Qt::WindowMinimized);
-            });
+            QTimer::singleShot(
+                0, dialog, [dialog = dialog] { dialog->setWindowState(dialog->windowState() & ~Qt::WindowMinimized); });
         }
         return false;
     }

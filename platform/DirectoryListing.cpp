@@ -1,5 +1,5 @@
 // The directory listing over opendir/readdir, and the folder test.
-#include "DirectoryListing.h"
+#include "platform/DirectoryListing.h"
 
 #include <cerrno>
 #include <dirent.h>

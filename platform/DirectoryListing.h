@@ -22,8 +22,8 @@ constexpr int faSymLinkToFolder = 0x400;
 struct DirectoryHandle;
 
 struct TSearchRec {
-    std::string Name;     // the entry's name, without any folder part
-    int Attr = 0;         // fa* bits
+    std::string Name;      // the entry's name, without any folder part
+    int Attr = 0;          // fa* bits
     std::int64_t Size = 0; // length in bytes; a link to a file reports its target's length
     std::shared_ptr<DirectoryHandle> handle;
 };

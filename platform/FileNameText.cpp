@@ -1,7 +1,7 @@
 // The lossless conversion between file-name bytes and text.
-#include "FileNameText.h"
+#include "platform/FileNameText.h"
 
-#include "Utf8Sequence.h"
+#include "platform/Utf8Sequence.h"
 
 #include <algorithm>
 #include <string_view>
@@ -35,8 +35,8 @@ QByteArray textToFileName(const QString &text)
     qsizetype runStart = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t unit = text[i].unicode();
-        const bool escapedByte = unit >= escapeBase + 0x80 && unit <= escapeBase + 0xFF &&
-                                 !(i > 0 && text[i - 1].isHighSurrogate());
+        const bool escapedByte =
+            unit >= escapeBase + 0x80 && unit <= escapeBase + 0xFF && !(i > 0 && text[i - 1].isHighSurrogate());
         if (escapedByte) {
             bytes += QStringView(text).sliced(runStart, i - runStart).toUtf8();
             bytes += char(unit - escapeBase);

@@ -1,9 +1,9 @@
 // The folder chooser, listed through the platform's directory listing so that every name keeps
 // its bytes. Subfolders are listed when their folder is first expanded.
-#include "FolderChooser.h"
+#include "platform/FolderChooser.h"
 
-#include "DialogPlacement.h"
-#include "DirectoryListing.h"
+#include "platform/DialogPlacement.h"
+#include "platform/DirectoryListing.h"
 
 #include <QDialogButtonBox>
 #include <QFile>
@@ -82,8 +82,7 @@ QByteArray FolderChooser::selectedFolder() const
     return pathOf(tree->currentItem());
 }
 
-QTreeWidgetItem *FolderChooser::addFolder(QTreeWidgetItem *parent, const QByteArray &path,
-                                          const QByteArray &name)
+QTreeWidgetItem *FolderChooser::addFolder(QTreeWidgetItem *parent, const QByteArray &path, const QByteArray &name)
 {
     auto *item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tree);
     item->setText(0, QFile::decodeName(name)); // for display only; the path keeps the bytes

@@ -1,5 +1,5 @@
 // The percentage bar: navy fill on white inside a single border, the value in the middle.
-#include "Gauge.h"
+#include "platform/Gauge.h"
 
 #include <QPainter>
 

@@ -1,6 +1,6 @@
-#include "MessageDialog.h"
+#include "platform/MessageDialog.h"
 
-#include "Application.h"
+#include "platform/Application.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -21,8 +21,7 @@ void ShowMessage(const QString &text)
         messageHandler()(text);
         return;
     }
-    QMessageBox box(QMessageBox::NoIcon, Application::Title(), text, QMessageBox::Ok,
-                    QApplication::activeWindow());
+    QMessageBox box(QMessageBox::NoIcon, Application::Title(), text, QMessageBox::Ok, QApplication::activeWindow());
     box.exec();
 }
 

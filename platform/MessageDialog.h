@@ -2,8 +2,8 @@
 // showing it.
 #pragma once
 
-#include <functional>
 #include <QString>
+#include <functional>
 
 namespace platform {
 

@@ -1,5 +1,5 @@
 // The shell's "open" on Linux: xdg-open, started by a double fork so that no zombie is left.
-#include "ShellOpen.h"
+#include "platform/ShellOpen.h"
 
 #include <array>
 #include <cerrno>
@@ -56,8 +56,7 @@ std::string findOpener()
     signal(SIGPIPE, SIG_DFL);
     setsid();
 
-    std::array<char *, 3> arguments{const_cast<char *>(program.c_str()), const_cast<char *>(target.c_str()),
-                                    nullptr};
+    std::array<char *, 3> arguments{const_cast<char *>(program.c_str()), const_cast<char *>(target.c_str()), nullptr};
     execve(program.c_str(), arguments.data(), environ);
     _exit(127);
 }

@@ -1,6 +1,6 @@
 // The status bar paints its message itself, so that a message too long for it is cut off
 // visibly, with an ellipsis, rather than in the middle of a word.
-#include "StatusBar.h"
+#include "platform/StatusBar.h"
 
 #include <QPainter>
 #include <QStyleOption>

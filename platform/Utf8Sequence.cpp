@@ -1,4 +1,4 @@
-#include "Utf8Sequence.h"
+#include "platform/Utf8Sequence.h"
 
 namespace platform {
 

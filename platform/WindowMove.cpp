@@ -1,5 +1,5 @@
 // The move is the window manager's own, as from the title bar; without one nothing happens.
-#include "WindowMove.h"
+#include "platform/WindowMove.h"
 
 #include <QWidget>
 #include <QWindow>

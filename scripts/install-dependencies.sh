@@ -5,6 +5,7 @@ set -euo pipefail
 
 packages=(
   g++ cmake ninja-build pkg-config
+  clang-format python3 # the house style and the include rules, checked with the tests
   qt6-base-dev libgl-dev
   libqt6gui6 # holds Qt's GIF plugin, which the About box logo needs
   libgtest-dev libgmock-dev libbenchmark-dev

@@ -1,7 +1,7 @@
 // Printing the search's results for zepu-search.
-#include "TraceObserver.h"
+#include "tools/TraceObserver.h"
 
-#include "ApplicationTitle.h"
+#include "engine/ApplicationTitle.h"
 
 TraceObserver::TraceObserver(std::ostream &out) : out_(out), title_(applicationTitle) {}
 

@@ -2,7 +2,7 @@
 // keeps the application title and the gauge for the end.
 #pragma once
 
-#include "SearchObserver.h"
+#include "engine/SearchObserver.h"
 
 #include <cstdint>
 #include <ostream>
@@ -17,8 +17,7 @@ public:
     void processMessages() override {}
     void progressStep(const std::string &title, int gauge) override;
     // The status text, then "files:" with the listed rows' catalogue indices in list order.
-    void showResult(const std::string &statusText, const std::vector<std::uint8_t> &files,
-                    bool finalReport) override;
+    void showResult(const std::string &statusText, const std::vector<std::uint8_t> &files, bool finalReport) override;
     void setEndTitle(const std::string &title) override;
 
     // The application title, "ZEPU v0.1" until the search changes it.

@@ -1,10 +1,10 @@
 // zepu-fill: fills a disc, or disc after disc, as full as possible with the files at the given
 // paths, and prints which files go where.
-#include "DiscPlan.h"
-#include "FillOptions.h"
-#include "FolderScan.h"
-#include "PlanOutput.h"
-#include "RunControl.h"
+#include "fill/DiscPlan.h"
+#include "fill/FillOptions.h"
+#include "fill/FolderScan.h"
+#include "fill/PlanOutput.h"
+#include "fill/RunControl.h"
 
 #include <iostream>
 #include <string>
@@ -49,10 +49,9 @@ int main(int argc, char **argv)
     }
 
     RunControl control(options.timeLimit, isatty(STDERR_FILENO) ? &std::cerr : nullptr, options.target);
-    const DiscPlan plan =
-        planDiscs(catalogue, {options.capacity(), options.block, options.discs}, FullestSubsetLimits{},
-                  {[&] { return control.keepGoing(); },
-                   [&](int disc, std::int64_t fill) { control.improved(disc, fill); }});
+    const DiscPlan plan = planDiscs(
+        catalogue, {options.capacity(), options.block, options.discs}, FullestSubsetLimits{},
+        {[&] { return control.keepGoing(); }, [&](int disc, std::int64_t fill) { control.improved(disc, fill); }});
     control.clearProgress();
 
     switch (options.output) {

@@ -1,11 +1,11 @@
 // zepu-search: runs the combination search without a window and prints what the window
 // would show, for tracing and measuring the search from outside.
-#include "CombinationSearch.h"
-#include "Conversions.h"
-#include "DirectoryListing.h"
-#include "DirectoryScan.h"
-#include "Factorial.h"
-#include "TraceObserver.h"
+#include "engine/CombinationSearch.h"
+#include "engine/DirectoryScan.h"
+#include "engine/Factorial.h"
+#include "platform/Conversions.h"
+#include "platform/DirectoryListing.h"
+#include "tools/TraceObserver.h"
 
 #include <charconv>
 #include <cmath>
@@ -73,8 +73,7 @@ std::int64_t fileSize(std::string_view text)
     const bool digitsOnly = !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), size);
     if (!digitsOnly || error != std::errc() || end != text.data() + text.size() || size <= 0)
-        throw BadArguments("a file size must be a whole number of bytes above 0 and below 2^63: " +
-                           std::string(text));
+        throw BadArguments("a file size must be a whole number of bytes above 0 and below 2^63: " + std::string(text));
     return size;
 }
 
@@ -152,8 +151,8 @@ bool buildCatalogue(const Arguments &arguments, FileCatalogue &catalogue)
         std::cerr << "This program cannot handle more than 256 files.\n";
         return false;
     }
-    std::cout << "catalogue: " << int(catalogue.filecount) << " files, "
-              << platform::FloatToStr(catalogue.totalsize) << " bytes" << std::endl;
+    std::cout << "catalogue: " << int(catalogue.filecount) << " files, " << platform::FloatToStr(catalogue.totalsize)
+              << " bytes" << std::endl;
     return true;
 }
 

@@ -1,9 +1,9 @@
 // Shows the main window at its three heights, filled as a run would leave it, and saves a
 // screenshot of each from the X server: collapsed.png, progress.png, result.png.
-#include "Application.h"
-#include "Gauge.h"
-#include "StatusBar.h"
-#include "Unit1.h"
+#include "platform/Application.h"
+#include "platform/Gauge.h"
+#include "platform/StatusBar.h"
+#include "ui/Unit1.h"
 
 #include <QApplication>
 #include <QDir>
@@ -58,12 +58,14 @@ int main(int argc, char *argv[])
 
     // The result of that search.
     for (int i = 0; i < 4; ++i)
-        form.ListView1->addTopLevelItem(new QTreeWidgetItem(
-            {QStringLiteral("track%1.ogg").arg(i + 1), QStringLiteral("/home/user/music/"), QString::number(170000000 + i)}));
+        form.ListView1->addTopLevelItem(
+            new QTreeWidgetItem({QStringLiteral("track%1.ogg").arg(i + 1), QStringLiteral("/home/user/music/"),
+                                 QString::number(170000000 + i)}));
     form.ListView1->show();
     form.Gauge1->setProgress(100);
     form.Button1->setText(QStringLiteral("Go"));
-    form.StatusBar1->showMessage(QStringLiteral("Finished. Result: 680000006 bytes (4 files). 99.77% of maximum reached"));
+    form.StatusBar1->showMessage(
+        QStringLiteral("Finished. Result: 680000006 bytes (4 files). 99.77% of maximum reached"));
     form.setWindowTitle(QStringLiteral("100% - ZEPU v0.1"));
     form.setHeight(606);
     saved = saveShot(form, out.filePath(QStringLiteral("result.png"))) && saved;

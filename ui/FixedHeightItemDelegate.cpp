@@ -1,4 +1,4 @@
-#include "FixedHeightItemDelegate.h"
+#include "ui/FixedHeightItemDelegate.h"
 
 FixedHeightItemDelegate::FixedHeightItemDelegate(int height, QObject *parent)
     : QStyledItemDelegate(parent), rowHeight(height)

@@ -1,5 +1,5 @@
 // Drawn rather than stored: 16 x 16, black outline, yellow and white fill.
-#include "FolderGlyph.h"
+#include "ui/FolderGlyph.h"
 
 #include <QPainter>
 #include <QPixmap>
@@ -15,8 +15,8 @@ QPixmap openFolder(const QColor &outline, const QColor &back, const QColor &fron
     painter.setPen(outline);
     // the back of the folder with its tab
     painter.setBrush(back);
-    painter.drawPolygon(QPolygon({QPoint(1, 3), QPoint(5, 3), QPoint(6, 4), QPoint(12, 4), QPoint(12, 13),
-                                  QPoint(1, 13)}));
+    painter.drawPolygon(
+        QPolygon({QPoint(1, 3), QPoint(5, 3), QPoint(6, 4), QPoint(12, 4), QPoint(12, 13), QPoint(1, 13)}));
     // a sheet of paper sticking out
     painter.setBrush(paper);
     painter.drawRect(3, 6, 7, 5);
@@ -32,8 +32,8 @@ QIcon folderGlyph()
 {
     QIcon icon;
     icon.addPixmap(openFolder(Qt::black, QColor(255, 255, 0), QColor(255, 255, 128), Qt::white), QIcon::Normal);
-    icon.addPixmap(openFolder(QColor(128, 128, 128), QColor(192, 192, 192), QColor(212, 212, 212),
-                              QColor(224, 224, 224)),
-                   QIcon::Disabled);
+    icon.addPixmap(
+        openFolder(QColor(128, 128, 128), QColor(192, 192, 192), QColor(212, 212, 212), QColor(224, 224, 224)),
+        QIcon::Disabled);
     return icon;
 }

@@ -1,11 +1,11 @@
 // The search's progress and results, written into the main window's controls.
-#include "SearchReport.h"
+#include "ui/SearchReport.h"
 
-#include "Application.h"
-#include "Conversions.h"
-#include "Gauge.h"
-#include "StatusBar.h"
-#include "Unit1.h"
+#include "platform/Application.h"
+#include "platform/Conversions.h"
+#include "platform/Gauge.h"
+#include "platform/StatusBar.h"
+#include "ui/Unit1.h"
 
 #include <QElapsedTimer>
 #include <QLabel>

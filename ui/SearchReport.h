@@ -2,8 +2,8 @@
 // list and window height, with the message pump in between.
 #pragma once
 
-#include "FileCatalogue.h"
-#include "SearchObserver.h"
+#include "engine/FileCatalogue.h"
+#include "engine/SearchObserver.h"
 
 class QElapsedTimer;
 class TForm1;

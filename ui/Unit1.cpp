@@ -1,14 +1,14 @@
 // The main window's construction: every control with its place, font, text and first state.
-#include "Unit1.h"
+#include "ui/Unit1.h"
 
-#include "ApplicationTitle.h"
-#include "BrowseDirectoryDialog.h"
-#include "DefaultButton.h"
-#include "FixedHeightItemDelegate.h"
-#include "FolderGlyph.h"
-#include "Gauge.h"
-#include "StatusBar.h"
-#include "SystemColours.h"
+#include "engine/ApplicationTitle.h"
+#include "platform/BrowseDirectoryDialog.h"
+#include "platform/DefaultButton.h"
+#include "platform/Gauge.h"
+#include "platform/StatusBar.h"
+#include "platform/SystemColours.h"
+#include "ui/FixedHeightItemDelegate.h"
+#include "ui/FolderGlyph.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -234,13 +234,12 @@ void TForm1::createUtilization()
     GroupBox1 = place(new QGroupBox(QStringLiteral(" utilization "), this), 8, 136, 345, 89);
     GroupBox1->setFont(arial(11));
     // The caption sits on the frame line, so the frame starts high enough for the top row.
-    GroupBox1->setStyleSheet(QStringLiteral(
-        "QGroupBox { margin-top: 6px; border: 1px solid palette(mid); }"
-        "QGroupBox::title { subcontrol-origin: margin; left: 8px; padding: 0px; }"
-        "QRadioButton { spacing: 3px; }"));
+    GroupBox1->setStyleSheet(QStringLiteral("QGroupBox { margin-top: 6px; border: 1px solid palette(mid); }"
+                                            "QGroupBox::title { subcontrol-origin: margin; left: 8px; padding: 0px; }"
+                                            "QRadioButton { spacing: 3px; }"));
     const QFont hint = arial(9);
-    Label11 = makeLabel(GroupBox1, QStringLiteral("[windows thinks program is \"dead\", nearly impossible to "), 96,
-                        17, &hint);
+    Label11 = makeLabel(GroupBox1, QStringLiteral("[windows thinks program is \"dead\", nearly impossible to "), 96, 17,
+                        &hint);
     Label14 = makeLabel(GroupBox1, QString(), 80, 35, &hint);
     Label14->resize(3, 12);
     Label15 = makeLabel(GroupBox1, QStringLiteral("break calculaton]"), 96, 30, &hint);
@@ -260,8 +259,8 @@ void TForm1::createUtilization()
 
 void TForm1::chainTabOrder()
 {
-    const std::array<QWidget *, 13> order{directory, size,    ComboBox1, Button1, subdirectories, fastmode, ListView1,
-                                          BitBtn1,   precision, Button2,  High,    Normal,         Low};
+    const std::array<QWidget *, 13> order{directory, size,      ComboBox1, Button1, subdirectories, fastmode, ListView1,
+                                          BitBtn1,   precision, Button2,   High,    Normal,         Low};
     for (std::size_t i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
     StatusBar1->setFocusPolicy(Qt::NoFocus);

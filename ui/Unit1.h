@@ -2,8 +2,8 @@
 // progress row, result list and status bar, with the run and its settings behind them.
 #pragma once
 
-#include "CombinationSearch.h"
-#include "FileCatalogue.h"
+#include "engine/CombinationSearch.h"
+#include "engine/FileCatalogue.h"
 
 #include <QChar>
 #include <QElapsedTimer>

@@ -1,11 +1,11 @@
 // The main window's other handlers: the folder field and its browse button, fast mode,
 // opening a listed file, the About box and the close query.
-#include "Unit1.h"
+#include "ui/Unit1.h"
 
-#include "BrowseDirectoryDialog.h"
-#include "ShellOpen.h"
-#include "SystemColours.h"
-#include "Unit2.h"
+#include "platform/BrowseDirectoryDialog.h"
+#include "platform/ShellOpen.h"
+#include "platform/SystemColours.h"
+#include "ui/Unit2.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -38,8 +38,7 @@ void TForm1::fastmodeClick(QObject *)
 {
     precision->setEnabled(!precision->isEnabled());
     QPalette palette = Label12->palette();
-    palette.setColor(QPalette::WindowText,
-                     precision->isEnabled() ? platform::clWindowText() : platform::clGrayText());
+    palette.setColor(QPalette::WindowText, precision->isEnabled() ? platform::clWindowText() : platform::clGrayText());
     Label12->setPalette(palette);
 }
 

@@ -1,18 +1,18 @@
 // The run behind GO: folder check, scan, totals, then either the listing of every file or
 // the combination search; and CleanUp, which takes a shown result down again.
-#include "Unit1.h"
+#include "ui/Unit1.h"
 
-#include "Application.h"
-#include "ApplicationTitle.h"
-#include "Conversions.h"
-#include "DirectoryListing.h"
-#include "DirectoryScan.h"
-#include "Factorial.h"
-#include "FileNameText.h"
-#include "Gauge.h"
-#include "MessageDialog.h"
-#include "SearchReport.h"
-#include "StatusBar.h"
+#include "engine/ApplicationTitle.h"
+#include "engine/DirectoryScan.h"
+#include "engine/Factorial.h"
+#include "platform/Application.h"
+#include "platform/Conversions.h"
+#include "platform/DirectoryListing.h"
+#include "platform/FileNameText.h"
+#include "platform/Gauge.h"
+#include "platform/MessageDialog.h"
+#include "platform/StatusBar.h"
+#include "ui/SearchReport.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -137,8 +137,8 @@ void TForm1::searchForBestFill()
     stepsize = stepsizeFor(catalogue->filecount);
     StatusBar1->showMessage(QStringLiteral("Calculating, please wait..."));
     Button1->setText(QStringLiteral("Stop"));
-    for (QWidget *input : std::initializer_list<QWidget *>{directory, size, subdirectories, fastmode, precision,
-                                                            ComboBox1})
+    for (QWidget *input :
+         std::initializer_list<QWidget *>{directory, size, subdirectories, fastmode, precision, ComboBox1})
         input->setEnabled(false);
     DoPermutation();
     // Input that came while the button read "Stop" was meant for Stop (at "high" all of it

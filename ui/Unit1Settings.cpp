@@ -1,9 +1,9 @@
 // The run settings: the requested size with its unit, the utilization level, and their
 // state when the window is created.
-#include "Unit1.h"
+#include "ui/Unit1.h"
 
-#include "Conversions.h"
-#include "MessageDialog.h"
+#include "platform/Conversions.h"
+#include "platform/MessageDialog.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -14,7 +14,7 @@
 
 namespace {
 constexpr long double initialMaxsize = 681574400.0L; // 650 MB
-constexpr long double frequencyHigh = 1010.0L;        // the search never pumps
+constexpr long double frequencyHigh = 1010.0L;       // the search never pumps
 constexpr long double frequencyNormal = 20000000000.0L;
 constexpr long double frequencyLow = 1.0L;
 } // namespace

@@ -1,18 +1,18 @@
 // The main window's own behaviour: its three heights and title, the routing of control events to
 // their handlers, the close query and dragging the window by its body.
-#include "Unit1.h"
+#include "ui/Unit1.h"
 
-#include "Application.h"
-#include "Gauge.h"
-#include "StatusBar.h"
-#include "WindowMove.h"
+#include "platform/Application.h"
+#include "platform/Gauge.h"
+#include "platform/StatusBar.h"
+#include "platform/WindowMove.h"
 
 #include <QCloseEvent>
 #include <QFocusEvent>
+#include <QFrame>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QFrame>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QShowEvent>
@@ -91,7 +91,7 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event)
     } else if (watched == ListView1 && event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
         QChar typed = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter ? QChar(13)
-                      : key->text().isEmpty()                                    ? QChar()
+                      : key->text().isEmpty()                                     ? QChar()
                                                                                   : key->text().front();
         if (!typed.isNull())
             ListView1KeyPress(ListView1, typed);

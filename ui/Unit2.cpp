@@ -1,9 +1,9 @@
 // The About box: a fixed black dialog with the logo, the version and two links.
-#include "Unit2.h"
+#include "ui/Unit2.h"
 
-#include "AboutLinks.h"
-#include "DialogPlacement.h"
-#include "ShellOpen.h"
+#include "platform/DialogPlacement.h"
+#include "platform/ShellOpen.h"
+#include "ui/AboutLinks.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -1,7 +1,8 @@
 // What the search shows for the worked four-file example and the edge cases, checked for
 // the engine's search and for the plain transcription that the other tests compare with.
-#include "SearchTestSupport.h"
-#include "StraightforwardSearch.h"
+#include "engine/SearchTexts.h"
+#include "tests/engine/SearchTestSupport.h"
+#include "tests/engine/StraightforwardSearch.h"
 
 #include <gtest/gtest.h>
 
@@ -121,53 +122,72 @@ TEST_P(SearchEdgeCase, ShowsWhatTheWindowShows)
 }
 
 const EdgeCase edgeCases[] = {
-    {"OneFileEqualToTheLimit", {{600}, 600},
+    {"OneFileEqualToTheLimit",
+     {{600}, 600},
      {"interim Current Result: 600 bytes (1 files). 100.00% of maximum reached | 0",
       "final Finished. Result: 600 bytes (1 files). 100.00% of maximum reached | 0"},
-     1, "0.01% - ZEPU v0.1"},
+     1,
+     "0.01% - ZEPU v0.1"},
     {"OneFileLargerThanTheLimit", {{601}, 600}, {}, 1, "0.01% - ZEPU v0.1"},
-    {"TotalExactlyTheLimitIsShownAtOnceInCatalogueOrder", {{100, 200, 300}, 600},
+    {"TotalExactlyTheLimitIsShownAtOnceInCatalogueOrder",
+     {{100, 200, 300}, 600},
      {"interim Current Result: 600 bytes (3 files). 100.00% of maximum reached | 0 1 2",
       "final Finished. Result: 600 bytes (3 files). 100.00% of maximum reached | 0 1 2"},
-     6, "0.06% - ZEPU v0.1"},
-    {"ExactlyNinetyPercentIsNoInterimResult", {{900, 200}, 1000},
-     {"final Finished. Result: 900 bytes (1 files). 90.00% of maximum reached | 0"}, 2, "0.02% - ZEPU v0.1"},
-    {"FractionalLimit", {{3, 5, 7}, 10.5L},
+     6,
+     "0.06% - ZEPU v0.1"},
+    {"ExactlyNinetyPercentIsNoInterimResult",
+     {{900, 200}, 1000},
+     {"final Finished. Result: 900 bytes (1 files). 90.00% of maximum reached | 0"},
+     2,
+     "0.02% - ZEPU v0.1"},
+    {"FractionalLimit",
+     {{3, 5, 7}, 10.5L},
      {"interim Current Result: 10 bytes (2 files). 95.24% of maximum reached | 0 2",
       "final Finished. Result: 10 bytes (2 files). 95.24% of maximum reached | 0 2"},
-     6, "0.06% - ZEPU v0.1"},
-    {"SevenFilesEndAtHalfway", {{1, 2, 3, 4, 5, 6, 7}, 20},
+     6,
+     "0.06% - ZEPU v0.1"},
+    {"SevenFilesEndAtHalfway",
+     {{1, 2, 3, 4, 5, 6, 7}, 20},
      {"interim Current Result: 19 bytes (5 files). 95.00% of maximum reached | 0 1 2 5 6",
       "interim Current Result: 20 bytes (5 files). 100.00% of maximum reached | 0 1 3 5 6",
       "final Finished. Result: 20 bytes (5 files). 100.00% of maximum reached | 0 1 3 5 6"},
-     5040, "50.40% - ZEPU v0.1"},
-    {"EightFilesGetTheEndTitle", {{1, 2, 3, 4, 5, 6, 7, 8}, 30},
+     5040,
+     "50.40% - ZEPU v0.1"},
+    {"EightFilesGetTheEndTitle",
+     {{1, 2, 3, 4, 5, 6, 7, 8}, 30},
      {"interim Current Result: 28 bytes (7 files). 93.33% of maximum reached | 0 1 2 3 4 5 6",
       "interim Current Result: 29 bytes (7 files). 96.67% of maximum reached | 0 1 2 3 4 5 7",
       "interim Current Result: 30 bytes (7 files). 100.00% of maximum reached | 0 1 2 3 4 6 7",
-      "final Finished. Result: 30 bytes (7 files). 100.00% of maximum reached | 0 1 2 3 4 6 7",
-      "end 100% - ZEPU v0.1"},
-     10080, "100.00% - ZEPU v0.1"},
+      "final Finished. Result: 30 bytes (7 files). 100.00% of maximum reached | 0 1 2 3 4 6 7", "end 100% - ZEPU v0.1"},
+     10080,
+     "100.00% - ZEPU v0.1"},
     // The four sizes add up beyond 64 bits, where Extended sums round: the order 0 1 3 2 comes
     // to more than 0 1 2 3, although every file fits in both.
     {"SumsBeyond64BitsAreAddedUpInEveryOrdering",
      {{4611686018427387905, 4611686018427387909, 9223372036854775803, 4611686018427387905}, 1e30L},
      {"final Finished. Result: 2.30584300921369E19 bytes (4 files). 0.00% of maximum reached | 0 1 3 2"},
-     24, "0.24% - ZEPU v0.1"},
-    {"FastModeFillEqualToTheThresholdGoesOn", {{594, 7, 2}, 600, true, "0"},
+     24,
+     "0.24% - ZEPU v0.1"},
+    {"FastModeFillEqualToTheThresholdGoesOn",
+     {{594, 7, 2}, 600, true, "0"},
      {"interim Current Result: 594 bytes (1 files). 99.00% of maximum reached | 0",
       "interim Current Result: 596 bytes (2 files). 99.33% of maximum reached | 0 2",
       "final Finished. Result: 596 bytes (2 files). 99.33% of maximum reached | 0 2"},
-     0, ""},
-    {"FastModeItem9StopsAbove99Point9", {{99950, 100, 30}, 100000, true, "9"},
+     0,
+     ""},
+    {"FastModeItem9StopsAbove99Point9",
+     {{99950, 100, 30}, 100000, true, "9"},
      {"interim Current Result: 99950 bytes (1 files). 99.95% of maximum reached | 0",
       "final Finished. Result: 99950 bytes (1 files). 99.95% of maximum reached | 0"},
-     0, ""},
-    {"FastModeItem10GoesOnUpTo99Point99", {{99950, 100, 30}, 100000, true, "10"},
+     0,
+     ""},
+    {"FastModeItem10GoesOnUpTo99Point99",
+     {{99950, 100, 30}, 100000, true, "10"},
      {"interim Current Result: 99950 bytes (1 files). 99.95% of maximum reached | 0",
       "interim Current Result: 99980 bytes (2 files). 99.98% of maximum reached | 0 2",
       "final Finished. Result: 99980 bytes (2 files). 99.98% of maximum reached | 0 2"},
-     0, ""},
+     0,
+     ""},
 };
 
 INSTANTIATE_TEST_SUITE_P(EngineAndTranscription, SearchEdgeCase,
@@ -175,7 +195,8 @@ INSTANTIATE_TEST_SUITE_P(EngineAndTranscription, SearchEdgeCase,
                                           testing::ValuesIn(edgeCases)),
                          [](const auto &testInfo) {
                              return std::get<1>(testInfo.param).name +
-                                    (std::get<0>(testInfo.param) == &runCombinationSearch ? "_Engine" : "_Transcription");
+                                    (std::get<0>(testInfo.param) == &runCombinationSearch ? "_Engine"
+                                                                                          : "_Transcription");
                          });
 
 TEST(SearchEightFiles, ReachesTheFullTitleAtOrdering40000)
@@ -204,7 +225,8 @@ TEST(ResultStatusText, WritesTheSevenPieces)
               "Finished. Result: 681574400 bytes (17 files). 100.00% of maximum reached");
     // The percentage keeps 18 significant digits before it is rounded to two decimals.
     EXPECT_EQ(resultStatusText(true, 2, 1, 3), "Finished. Result: 2 bytes (1 files). 66.67% of maximum reached");
-    EXPECT_EQ(resultStatusText(false, 999949, 1, 1000000), "Current Result: 999949 bytes (1 files). 99.99% of maximum reached");
+    EXPECT_EQ(resultStatusText(false, 999949, 1, 1000000),
+              "Current Result: 999949 bytes (1 files). 99.99% of maximum reached");
     // Sizes beyond 64 bits, possible only with sparse files, fall back to the general format.
     EXPECT_EQ(resultStatusText(true, 0x1p64L, 2, 0x1p65L),
               "Finished. Result: 1.84467440737096E19 bytes (2 files). 50.00% of maximum reached");

@@ -1,7 +1,7 @@
 // The scan getfiles on small temporary trees: order, the store limit, what is left out.
-#include "DirectoryScan.h"
-#include "TemporaryTree.h"
-#include "WithoutRootsRights.h"
+#include "engine/DirectoryScan.h"
+#include "tests/platform/TemporaryTree.h"
+#include "tests/platform/WithoutRootsRights.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +32,7 @@ protected:
     {
         getfiles(path, subdirectories, *catalogue);
         std::vector<StoredFile> stored;
-        for (int i = 0; i < catalogue->filecount; ++i)
+        for (std::size_t i = 0; i < catalogue->filecount; ++i)
             stored.push_back({catalogue->filepaths[i], catalogue->filenames[i], catalogue->filesizes[i]});
         return stored;
     }
@@ -131,8 +131,8 @@ TEST_F(DirectoryScan, DotFilesAreStoredDotFoldersNeverEntered)
 
     auto stored = scan(tree.root(), true);
     std::sort(stored.begin(), stored.end(), [](const auto &a, const auto &b) { return a.name < b.name; });
-    EXPECT_EQ(stored, (std::vector<StoredFile>{{tree.root(), ".profile", 5},
-                                               {tree.root() + "visible/", ".secret", 2}}));
+    EXPECT_EQ(stored,
+              (std::vector<StoredFile>{{tree.root(), ".profile", 5}, {tree.root() + "visible/", ".secret", 2}}));
     EXPECT_EQ(catalogue->totalsize, 7);
 }
 

@@ -1,5 +1,5 @@
 // Factorial in Extended and the progress step derived from it.
-#include "Factorial.h"
+#include "engine/Factorial.h"
 
 #include <gtest/gtest.h>
 
@@ -21,8 +21,8 @@ TEST(Factorial, IsExactAsFarAsExtendedHoldsIt)
 TEST(Factorial, StaysWithinTheExtendedRangeForTheLargestCount)
 {
     // 255! = 3.3508506849...e504, far beyond double and well within Extended.
-    EXPECT_NEAR(Factorial(255) / 3.3508506849e504L, 1.0L, 1e-7L);
-    EXPECT_NEAR(Factorial(26) / Factorial(25), 26.0L, 1e-15L);
+    EXPECT_LT(std::fabs(Factorial(255) / 3.3508506849e504L - 1.0L), 1e-7L);
+    EXPECT_LT(std::fabs(Factorial(26) / Factorial(25) - 26.0L), 1e-15L);
 }
 
 TEST(Factorial, StepsizeIsTheWholeNumberOfOrderingsPerHundredthOfAPercent)

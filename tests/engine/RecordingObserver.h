@@ -2,7 +2,7 @@
 // inside the message pump the way the window's handlers do.
 #pragma once
 
-#include "SearchObserver.h"
+#include "engine/SearchObserver.h"
 
 #include <cstdint>
 #include <functional>
@@ -35,8 +35,7 @@ public:
         ++steps;
         events.push_back("step " + std::to_string(gauge) + " " + title);
     }
-    void showResult(const std::string &statusText, const std::vector<std::uint8_t> &files,
-                    bool finalReport) override
+    void showResult(const std::string &statusText, const std::vector<std::uint8_t> &files, bool finalReport) override
     {
         std::string line = (finalReport ? "final " : "interim ") + statusText + " |";
         for (const std::uint8_t index : files)

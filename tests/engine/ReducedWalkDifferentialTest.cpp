@@ -1,19 +1,19 @@
 // The reduced walk against the literal one on thousands of random small catalogues: every
 // result, every list, the progress shown before each result and at the end, the end title.
-#include "LiteralWalk.h"
-#include "RecordingObserver.h"
-#include "ReducedWalk.h"
-#include "SearchRun.h"
-#include "SearchTestSupport.h"
+#include "engine/LiteralWalk.h"
+#include "engine/ReducedWalk.h"
+#include "engine/SearchRun.h"
+#include "tests/engine/RecordingObserver.h"
+#include "tests/engine/SearchTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
-#include <string>
-#include <vector>
 #include <random>
 #include <sstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -212,9 +212,8 @@ std::vector<Variant> variants()
     bitset.bounds.memoryBytes = std::size_t(1) << 20;
     ReducedWalkTuning tight = lists; // a reach that stops growing part of the way
     tight.bounds.memoryBytes = 600;
-    return {{"default", {}},         {"every bound", eager}, {"sorted sizes only", cheap},
-            {"small sets", smallSets}, {"lists", lists},     {"bitset", bitset},
-            {"tight memory", tight}};
+    return {{"default", {}},  {"every bound", eager}, {"sorted sizes only", cheap}, {"small sets", smallSets},
+            {"lists", lists}, {"bitset", bitset},     {"tight memory", tight}};
 }
 
 TEST(ReducedWalkDifferential, SameTraceAsTheLiteralWalkOnRandomSmallCatalogues)
@@ -227,10 +226,8 @@ TEST(ReducedWalkDifferential, SameTraceAsTheLiteralWalkOnRandomSmallCatalogues)
         const auto expected = traceOf(runLiteralWalk, searchCase);
         for (const Variant &variant : tried) {
             const ReducedWalkTuning &tuning = variant.tuning;
-            const auto actual = traceOf([&tuning](SearchRun &walked) { runReducedWalk(walked, tuning); },
-                                        searchCase);
-            EXPECT_EQ(actual, expected) << "case " << run << " (" << variant.name << "): "
-                                        << describe(searchCase);
+            const auto actual = traceOf([&tuning](SearchRun &walked) { runReducedWalk(walked, tuning); }, searchCase);
+            EXPECT_EQ(actual, expected) << "case " << run << " (" << variant.name << "): " << describe(searchCase);
             mismatches += actual != expected;
         }
     }

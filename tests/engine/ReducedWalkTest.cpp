@@ -1,9 +1,9 @@
 // The reduced walk where the literal walk cannot follow: large catalogues, the end of a
 // complete walk from 24 files on, stops inside the pump, and pumping by utilization.
-#include "LiteralWalk.h"
-#include "ReducedWalk.h"
-#include "SearchRun.h"
-#include "SearchTestSupport.h"
+#include "engine/ReducedWalk.h"
+#include "engine/LiteralWalk.h"
+#include "engine/SearchRun.h"
+#include "tests/engine/SearchTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -29,8 +29,8 @@ struct Outcome {
 };
 
 // Runs the reduced walk as the search would; `duringPump` may stop it or change `frequency`.
-void runReduced(const SearchCase &searchCase, RecordingObserver &observer, bool &breakflag,
-                long double &frequency, const ReducedWalkTuning &tuning = {})
+void runReduced(const SearchCase &searchCase, RecordingObserver &observer, bool &breakflag, long double &frequency,
+                const ReducedWalkTuning &tuning = {})
 {
     const auto catalogue = catalogueOf(searchCase.sizes);
     const SearchSettings settings = settingsFor(searchCase, *catalogue);

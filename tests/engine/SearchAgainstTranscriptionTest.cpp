@@ -1,7 +1,7 @@
 // The engine's search against the plain transcription on random catalogues, limits, modes,
 // pump frequencies and step sizes, with stops and frequency changes made by handlers: every
 // pump, progress step and result must come in the same order with the same text.
-#include "SearchTestSupport.h"
+#include "tests/engine/SearchTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -15,10 +15,10 @@ struct RandomSearch {
     std::vector<std::int64_t> sizes;
     SearchSettings settings;
     long double frequency = 0;
-    int stopAtPump = 0;        // 0: never
-    int stopAtResult = 0;      // 0: never
-    int changeAtPump = 0;      // 0: never
-    int changeAtResult = 0;    // 0: never
+    int stopAtPump = 0;     // 0: never
+    int stopAtResult = 0;   // 0: never
+    int changeAtPump = 0;   // 0: never
+    int changeAtResult = 0; // 0: never
     long double changedFrequency = 0;
 };
 
@@ -74,8 +74,8 @@ RandomSearch randomSearch(std::mt19937_64 &random)
     search.settings.precisionItem = std::to_string(uniform(0, 10));
     search.settings.stepsize = pick(random, {stepsizeFor(std::uint8_t(filecount)), stepsizeFor(std::uint8_t(filecount)),
                                              0.0L, 1.0L, 2.5L, 3.0L, 7.0L, 1e30L, -1.0L});
-    const std::initializer_list<long double> frequencies{1.0L, 2.0L, 3.0L, 5.0L, 1010.0L, 20000000000.0L,
-                                                          0.4L, -3.0L, 2.5L, 1010.4L, 1e25L};
+    const std::initializer_list<long double> frequencies{1.0L, 2.0L,  3.0L, 5.0L,    1010.0L, 20000000000.0L,
+                                                         0.4L, -3.0L, 2.5L, 1010.4L, 1e25L};
     search.frequency = pick(random, frequencies);
     search.changedFrequency = pick(random, frequencies);
     if (uniform(0, 3) == 0)
@@ -118,8 +118,8 @@ TEST(SearchAgainstTranscription, ShowsTheSameInTheSameOrder)
         const RandomSearch search = randomSearch(random);
         SCOPED_TRACE("round " + std::to_string(round) + ", " + std::to_string(search.sizes.size()) +
                      " files, maxsize " + std::to_string(double(search.settings.maxsize)) +
-                     (search.settings.fastmode ? ", fast " + search.settings.precisionItem : "") +
-                     ", frequency " + std::to_string(double(search.frequency)) + ", stepsize " +
+                     (search.settings.fastmode ? ", fast " + search.settings.precisionItem : "") + ", frequency " +
+                     std::to_string(double(search.frequency)) + ", stepsize " +
                      std::to_string(double(search.settings.stepsize)));
         const RecordingObserver engine = run(&runCombinationSearch, search);
         const RecordingObserver transcription = run(&runStraightforwardSearch, search);

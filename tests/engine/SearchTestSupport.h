@@ -1,10 +1,10 @@
 // Building catalogues and running a search for the search tests.
 #pragma once
 
-#include "CombinationSearch.h"
-#include "Factorial.h"
-#include "RecordingObserver.h"
-#include "StraightforwardSearch.h"
+#include "engine/CombinationSearch.h"
+#include "engine/Factorial.h"
+#include "tests/engine/RecordingObserver.h"
+#include "tests/engine/StraightforwardSearch.h"
 
 #include <cstdint>
 #include <memory>
@@ -42,8 +42,7 @@ inline SearchSettings settingsFor(const SearchCase &searchCase, const FileCatalo
 }
 
 // Runs `search` (the literal walk where the choice is the engine's) with those settings.
-inline RecordingObserver runSearch(SearchFunction search, const SearchCase &searchCase,
-                                   RecordingObserver observer = {})
+inline RecordingObserver runSearch(SearchFunction search, const SearchCase &searchCase, RecordingObserver observer = {})
 {
     const auto catalogue = catalogueOf(searchCase.sizes);
     SearchSettings settings = settingsFor(searchCase, *catalogue);

@@ -1,8 +1,9 @@
 // Every pass rebuilds its ordering and refills it from the first position, as written.
-#include "StraightforwardSearch.h"
+#include "tests/engine/StraightforwardSearch.h"
 
-#include "ApplicationTitle.h"
-#include "Conversions.h"
+#include "engine/ApplicationTitle.h"
+#include "engine/SearchTexts.h"
+#include "platform/Conversions.h"
 
 #include <cmath>
 #include <cstdint>
@@ -76,7 +77,8 @@ void runStraightforwardSearch(const FileCatalogue &catalogue, const SearchSettin
         fillsize = 0;
         int taken = 0;
         while (taken < filecount) {
-            const long double next = fillsize + static_cast<long double>(catalogue.filesizes[ordering[std::size_t(taken + 1)]]);
+            const long double next =
+                fillsize + static_cast<long double>(catalogue.filesizes[ordering[std::size_t(taken + 1)]]);
             if (!(next <= maxsize))
                 break;
             fillsize = next;

@@ -3,7 +3,7 @@
 // that the benchmark measures them against.
 #pragma once
 
-#include "CombinationSearch.h"
+#include "engine/CombinationSearch.h"
 
 void runStraightforwardSearch(const FileCatalogue &catalogue, const SearchSettings &settings,
                               const SearchControl &control, SearchObserver &observer);

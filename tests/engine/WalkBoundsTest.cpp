@@ -1,10 +1,10 @@
 // The reduced walk's bounds against enumerating every set of sizes: the sums of small sets,
 // the reach of the suffixes as a list and as a bitset, grown step by step, within a budget.
-#include "FittingSizes.h"
-#include "MemoryBudget.h"
-#include "SmallSubsetSums.h"
-#include "SuffixReach.h"
-#include "WalkBounds.h"
+#include "engine/bounds/WalkBounds.h"
+#include "engine/bounds/FittingSizes.h"
+#include "engine/bounds/MemoryBudget.h"
+#include "engine/bounds/SmallSubsetSums.h"
+#include "engine/bounds/SuffixReach.h"
 
 #include <gtest/gtest.h>
 
@@ -78,6 +78,22 @@ std::int64_t total(const Sizes &sizes)
     return sum;
 }
 
+TEST(FittingSizes, AddsTheSizesFromAnIndexOnThatFitEachAlone)
+{
+    std::mt19937_64 random(2);
+    Sizes sizes(40, 0);
+    for (auto &size : sizes)
+        size = std::uniform_int_distribution<std::int64_t>(1, 100)(random);
+    const FittingSizes fitting(sizes);
+    for (int index = 0; index <= 40; ++index)
+        for (const std::int64_t capacity : std::vector<std::int64_t>{-1, 0, 1, 37, 99, 100, 1000}) {
+            std::int64_t expected = 0;
+            for (std::size_t at = std::size_t(index); at < sizes.size(); ++at)
+                expected += sizes[at] <= capacity ? sizes[at] : 0;
+            EXPECT_EQ(fitting.totalAtMost(index, capacity), expected) << index << " " << capacity;
+        }
+}
+
 TEST(FittingSizes, CountsTheMostFilesThatFitAndAddsTheLargest)
 {
     const Sizes sizes{5, 1, 4, 2, 3};
@@ -124,9 +140,8 @@ TEST_P(ReachForms, AnswersForEverySuffixItCovers)
                     const std::int64_t floor = ceiling - std::uniform_int_distribution<std::int64_t>(1, width)(random);
                     const bool expected = anySubsetBetween(sizes, index, floor, ceiling);
                     const bool answer = reach.possiblyBetween(index, floor, ceiling);
-                    const std::string where = "trial " + std::to_string(trial) + " index " +
-                                              std::to_string(index) + " (" + std::to_string(floor) + ", " +
-                                              std::to_string(ceiling) + "]";
+                    const std::string where = "trial " + std::to_string(trial) + " index " + std::to_string(index) +
+                                              " (" + std::to_string(floor) + ", " + std::to_string(ceiling) + "]";
                     if (GetParam() == SuffixReach::Form::listOnly) {
                         EXPECT_EQ(answer, expected) << where;
                     } else if (expected) {
@@ -200,7 +215,8 @@ TEST(SuffixReach, StopsGrowingWhereTheBudgetEndsAndKeepsWhatItCovers)
     EXPECT_FALSE(reach.nextCost());
     for (int index = reach.first(); index < 14; ++index)
         for (std::int64_t ceiling = 0; ceiling <= limit; ceiling += 97)
-            EXPECT_EQ(reach.possiblyBetween(index, ceiling - 50, ceiling), anySubsetBetween(sizes, index, ceiling - 50, ceiling));
+            EXPECT_EQ(reach.possiblyBetween(index, ceiling - 50, ceiling),
+                      anySubsetBetween(sizes, index, ceiling - 50, ceiling));
     // Nothing fits a bitset: none is made.
     MemoryBudget none(16);
     SuffixReach bitset(sizes, limit, 1, none, SuffixReach::Form::bitsetOnly);

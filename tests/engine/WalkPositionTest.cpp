@@ -1,6 +1,6 @@
 // The walk position: block sizes in the factorial number system, and the progress steps
 // they come to, counted in orderings up to 23 files and in shares of the walk beyond.
-#include "WalkPosition.h"
+#include "engine/WalkPosition.h"
 
 #include <gtest/gtest.h>
 

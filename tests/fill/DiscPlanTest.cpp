@@ -1,7 +1,7 @@
 // Disc after disc against enumerating every subset of what is left: each disc the fullest,
 // with blocks and units, and the units that are empty, too large or not placed.
-#include "DiscPlan.h"
-#include "LargestSubsetSum.h"
+#include "fill/DiscPlan.h"
+#include "subsetsum/LargestSubsetSum.h"
 
 #include <gtest/gtest.h>
 
@@ -55,12 +55,12 @@ TEST(DiscPlan, EveryDiscIsTheFullestFillOfWhatWasLeft)
         std::mt19937_64 random(21 + std::uint64_t(limits.halvesCore));
         for (int trial = 0; trial < 120; ++trial) {
             const Catalogue catalogue = randomCatalogue(random, 1 + trial % 20, trial % 3 == 0 ? 4 : 1);
-            const std::int64_t block = std::vector<std::int64_t>{1, 1, 2048, 100}[trial % 4];
+            const std::int64_t block = std::vector<std::int64_t>{1, 1, 2048, 100}[std::size_t(trial % 4)];
             std::int64_t total = 0;
             for (const ScannedFile &file : catalogue.files)
                 total += roundedUp(file.size, block);
             const DiscRequest request{std::uniform_int_distribution<std::int64_t>(1, total / 2 + 1)(random), block,
-                                      std::vector<int>{2, 1, 0, 0, 0}[trial % 5]};
+                                      std::vector<int>{2, 1, 0, 0, 0}[std::size_t(trial % 5)]};
             const DiscPlan plan = planDiscs(catalogue, request, limits, searching);
             SCOPED_TRACE(testing::Message() << "trial " << trial << ", capacity " << request.capacity << ", block "
                                             << block << ", cores of " << limits.halvesCore);
@@ -69,8 +69,7 @@ TEST(DiscPlan, EveryDiscIsTheFullestFillOfWhatWasLeft)
             for (std::size_t unit = 0; unit < catalogue.units.size(); ++unit) {
                 std::int64_t size = 0;
                 for (int file = 0; file < catalogue.units[unit].fileCount; ++file)
-                    size += roundedUp(catalogue.files[std::size_t(catalogue.units[unit].firstFile + file)].size,
-                                      block);
+                    size += roundedUp(catalogue.files[std::size_t(catalogue.units[unit].firstFile + file)].size, block);
                 ASSERT_EQ(plan.unitSizes[unit], size);
                 if (size <= request.capacity)
                     left.push_back(static_cast<int>(unit));
@@ -151,8 +150,8 @@ TEST(DiscPlan, ManyLargeFilesFillEachDiscFullestForWhatWasLeft)
 TEST(DiscPlan, EmptyUnitsGoOnDiscOneAndTooLargeOnesAreLeftOut)
 {
     Catalogue catalogue;
-    const std::vector<std::pair<std::string, std::int64_t>> files{
-        {"empty", 0}, {"big", 101}, {"a", 60}, {"b", 50}, {"c", 40}, {"also-empty", 0}};
+    const std::vector<std::pair<std::string, std::int64_t>> files{{"empty", 0}, {"big", 101}, {"a", 60},
+                                                                  {"b", 50},    {"c", 40},    {"also-empty", 0}};
     for (const auto &[path, size] : files) {
         catalogue.units.push_back({path, static_cast<int>(catalogue.files.size()), 1});
         catalogue.files.push_back({path, size});

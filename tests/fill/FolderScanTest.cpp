@@ -1,8 +1,8 @@
 // zepu-fill's scan on small temporary trees: order, links, unreadable folders, depth, units
 // and names that are not text.
-#include "FolderScan.h"
-#include "TemporaryTree.h"
-#include "WithoutRootsRights.h"
+#include "fill/FolderScan.h"
+#include "tests/platform/TemporaryTree.h"
+#include "tests/platform/WithoutRootsRights.h"
 
 #include <gtest/gtest.h>
 
@@ -88,9 +88,11 @@ TEST(FolderScan, PathsThatCannotBeReadAreReportedAndGivenFilesCount)
     TemporaryTree tree;
     tree.file("single", 5);
     const Scanned scanned = scan({tree.root() + "missing", tree.root() + "single"});
-    EXPECT_EQ(filesOf(scanned.catalogue, tree.root()), (std::vector<std::pair<std::string, std::int64_t>>{{"single", 5}}));
+    EXPECT_EQ(filesOf(scanned.catalogue, tree.root()),
+              (std::vector<std::pair<std::string, std::int64_t>>{{"single", 5}}));
     EXPECT_EQ(scanned.catalogue.readablePaths, 1);
-    EXPECT_EQ(scanned.warnings, std::vector<std::string>{"cannot read " + tree.root() + "missing: No such file or directory"});
+    EXPECT_EQ(scanned.warnings,
+              std::vector<std::string>{"cannot read " + tree.root() + "missing: No such file or directory"});
 }
 
 TEST(FolderScan, UnreadableFoldersArePassedOverWithAWarning)
@@ -137,9 +139,10 @@ TEST(FolderScan, MaxDepthAndFoldersKeptTogether)
               (Units{{"album", {"album/disc2/two", "album/one"}}, {"loose", {"loose"}}, {"other", {"other/three"}}}));
     EXPECT_EQ(unitsOf(scan({root}, {std::nullopt, 0}).catalogue, root),
               (Units{{"", {"album/disc2/two", "album/one", "loose", "other/three"}}}));
-    EXPECT_EQ(unitsOf(scan({root}, {std::nullopt, 2}).catalogue, root),
-              (Units{{"album/disc2", {"album/disc2/two"}}, {"album/one", {"album/one"}}, {"loose", {"loose"}},
-                     {"other/three", {"other/three"}}}));
+    EXPECT_EQ(unitsOf(scan({root}, {std::nullopt, 2}).catalogue, root), (Units{{"album/disc2", {"album/disc2/two"}},
+                                                                               {"album/one", {"album/one"}},
+                                                                               {"loose", {"loose"}},
+                                                                               {"other/three", {"other/three"}}}));
     EXPECT_EQ(filesOf(scan({root}, {0, std::nullopt}).catalogue, root),
               (std::vector<std::pair<std::string, std::int64_t>>{{"loose", 1}}));
     EXPECT_EQ(filesOf(scan({root}, {1, 1}).catalogue, root),

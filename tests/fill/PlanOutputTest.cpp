@@ -1,6 +1,6 @@
 // What zepu-fill prints for a small plan, byte for byte, and the JSON escape of names that are
 // not UTF-8.
-#include "PlanOutput.h"
+#include "fill/PlanOutput.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The size syntax and the command line: what each option takes, and the one-line reasons
 // for what it refuses.
-#include "FillOptions.h"
-#include "SizeText.h"
+#include "fill/FillOptions.h"
+#include "fill/SizeText.h"
 
 #include <gtest/gtest.h>
 
@@ -49,9 +49,9 @@ TEST(SizeText, BytesMultiplesAndMedia)
 
 TEST(SizeText, MediaHoldWholeSectors)
 {
-    const std::vector<std::pair<std::string, std::int64_t>> expected{
-        {"cd74", 681984000},         {"cd80", 737280000},          {"dvd", 4700372992},
-        {"dvd-dl", 8543666176},      {"bd25", 25025314816},        {"bd50", 50050629632}};
+    const std::vector<std::pair<std::string, std::int64_t>> expected{{"cd74", 681984000},   {"cd80", 737280000},
+                                                                     {"dvd", 4700372992},   {"dvd-dl", 8543666176},
+                                                                     {"bd25", 25025314816}, {"bd50", 50050629632}};
     ASSERT_EQ(media().size(), expected.size());
     for (std::size_t at = 0; at < expected.size(); ++at) {
         EXPECT_EQ(media()[at].name, expected[at].first);

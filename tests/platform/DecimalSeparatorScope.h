@@ -1,7 +1,7 @@
 // Sets the decimal separator for one test and puts the previous one back afterwards.
 #pragma once
 
-#include "Conversions.h"
+#include "platform/Conversions.h"
 
 #include <string>
 

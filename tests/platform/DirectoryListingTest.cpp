@@ -1,6 +1,6 @@
 // FindFirst/FindNext/FindClose and DirectoryExists on small temporary trees.
-#include "DirectoryListing.h"
-#include "TemporaryTree.h"
+#include "platform/DirectoryListing.h"
+#include "tests/platform/TemporaryTree.h"
 
 #include <gtest/gtest.h>
 
@@ -72,9 +72,12 @@ TEST_F(DirectoryListing, DeliversEveryEntryWithItsAttributesAndSize)
 {
     const auto entries = listAll(tree.root() + "*.*", faAnyFile);
     const EntryMap expected{
-        {".", {faDirectory | faHidden, 0}}, {"..", {faDirectory | faHidden, 0}},
-        {"plain", {0, 10}},                 {".hidden", {faHidden, 3}},
-        {"empty", {0, 0}},                  {"sub", {faDirectory, 0}},
+        {".", {faDirectory | faHidden, 0}},
+        {"..", {faDirectory | faHidden, 0}},
+        {"plain", {0, 10}},
+        {".hidden", {faHidden, 3}},
+        {"empty", {0, 0}},
+        {"sub", {faDirectory, 0}},
         {"toFile", {0, 10}}, // a link to a file stands for the file
     };
     EXPECT_EQ(EntryMap(entries.begin(), entries.end()), expected);
@@ -98,13 +101,13 @@ TEST_F(DirectoryListing, MaskDecidesWhichAttributesMayShow)
 
     // Only a mask that admits it shows a link to a folder, and then never as a folder.
     const auto withLinks = listAll(tree.root() + "*.*", faAnyFile | faSymLinkToFolder);
-    const auto link = std::find_if(withLinks.begin(), withLinks.end(),
-                                   [](const auto &entry) { return entry.first == "toFolder"; });
+    const auto link =
+        std::find_if(withLinks.begin(), withLinks.end(), [](const auto &entry) { return entry.first == "toFolder"; });
     ASSERT_NE(link, withLinks.end());
     EXPECT_EQ(link->second.Attr, faSymLinkToFolder);
-    EXPECT_EQ(std::count_if(withLinks.begin(), withLinks.end(),
-                            [](const auto &entry) { return entry.first == "dangling"; }),
-              0);
+    EXPECT_EQ(
+        std::count_if(withLinks.begin(), withLinks.end(), [](const auto &entry) { return entry.first == "dangling"; }),
+        0);
 }
 
 TEST(DirectoryListingEdges, KeepsNameBytesAndLargeSizes)

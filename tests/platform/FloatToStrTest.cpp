@@ -1,6 +1,6 @@
 // The general number format and its reading back with StrToFloat.
-#include "Conversions.h"
-#include "DecimalSeparatorScope.h"
+#include "platform/Conversions.h"
+#include "tests/platform/DecimalSeparatorScope.h"
 
 #include <gtest/gtest.h>
 
@@ -50,13 +50,12 @@ INSTANTIATE_TEST_SUITE_P(
                     GeneralCase{0.3L * 1024, "307.2"}, GeneralCase{0.5L, "0.5"}, GeneralCase{-0.25L, "-0.25"},
                     GeneralCase{123456.789L, "123456.789"}, GeneralCase{1.0L / 3, "0.333333333333333"},
                     GeneralCase{2.0L / 3, "0.666666666666667"}, GeneralCase{0.1L + 0.2L, "0.3"},
-                    GeneralCase{999999999999999.0L, "999999999999999"},
-                    GeneralCase{1e15L, "1E15"}, GeneralCase{9999999999999999.0L, "1E16"},
-                    GeneralCase{1.5e20L, "1.5E20"}, GeneralCase{-1.5e20L, "-1.5E20"},
-                    GeneralCase{1234567890123456789.0L, "1.23456789012346E18"},
-                    GeneralCase{0.00001L, "0.00001"}, GeneralCase{0.000123L, "0.000123"},
-                    GeneralCase{1e-7L, "1E-7"}, GeneralCase{0.0000012345L, "1.2345E-6"},
-                    GeneralCase{1e4000L, "1E4000"}, GeneralCase{1e-4000L, "1E-4000"}));
+                    GeneralCase{999999999999999.0L, "999999999999999"}, GeneralCase{1e15L, "1E15"},
+                    GeneralCase{9999999999999999.0L, "1E16"}, GeneralCase{1.5e20L, "1.5E20"},
+                    GeneralCase{-1.5e20L, "-1.5E20"}, GeneralCase{1234567890123456789.0L, "1.23456789012346E18"},
+                    GeneralCase{0.00001L, "0.00001"}, GeneralCase{0.000123L, "0.000123"}, GeneralCase{1e-7L, "1E-7"},
+                    GeneralCase{0.0000012345L, "1.2345E-6"}, GeneralCase{1e4000L, "1E4000"},
+                    GeneralCase{1e-4000L, "1E-4000"}));
 
 TEST(GeneralFormatSpecial, NonFiniteValuesHaveFixedTexts)
 {

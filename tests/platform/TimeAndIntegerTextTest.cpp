@@ -1,5 +1,5 @@
 // TimeToStr, IntToStr, and the decimal separator taken from the environment.
-#include "Conversions.h"
+#include "platform/Conversions.h"
 
 #include <gtest/gtest.h>
 
@@ -75,10 +75,10 @@ TEST(SystemDecimalSeparator, FollowsLcNumericOfTheEnvironment)
     const std::filesystem::path localeFolder =
         std::filesystem::temp_directory_path() / ("zepu-locale-" + std::to_string(getpid()));
     std::filesystem::create_directories(localeFolder);
-    const std::string command = "localedef -i de_DE -f UTF-8 '" + (localeFolder / "de_DE.UTF-8").string() +
-                                "' >/dev/null 2>&1";
-    const bool built = std::system(command.c_str()) == 0 ||
-                       std::filesystem::exists(localeFolder / "de_DE.UTF-8" / "LC_NUMERIC");
+    const std::string command =
+        "localedef -i de_DE -f UTF-8 '" + (localeFolder / "de_DE.UTF-8").string() + "' >/dev/null 2>&1";
+    const bool built =
+        std::system(command.c_str()) == 0 || std::filesystem::exists(localeFolder / "de_DE.UTF-8" / "LC_NUMERIC");
     const int failures = built ? separatorCheckInChild(localeFolder) : 0;
     std::filesystem::remove_all(localeFolder);
     if (!built)

@@ -1,9 +1,9 @@
 // The About box: its design, its keys, its place under a window manager (openbox runs on the
 // test's X server), and its two links.
-#include "AboutLinks.h"
-#include "Application.h"
-#include "ShellOpen.h"
-#include "Unit2.h"
+#include "platform/Application.h"
+#include "platform/ShellOpen.h"
+#include "ui/AboutLinks.h"
+#include "ui/Unit2.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -85,9 +85,8 @@ int AboutBoxTest::showModally(const std::function<void()> &whileShown)
 
 QLabel *AboutBoxTest::label(const QString &name) const
 {
-    const std::map<QString, QLabel *> labels{{"Image1", box->Image1}, {"Label1", box->Label1},
-                                             {"Label2", box->Label2}, {"Label3", box->Label3},
-                                             {"Label4", box->Label4}, {"Label5", box->Label5},
+    const std::map<QString, QLabel *> labels{{"Image1", box->Image1}, {"Label1", box->Label1}, {"Label2", box->Label2},
+                                             {"Label3", box->Label3}, {"Label4", box->Label4}, {"Label5", box->Label5},
                                              {"Label6", box->Label6}};
     return labels.at(name);
 }
@@ -233,8 +232,7 @@ void AboutBoxTest::onlyTheCloseButtonTakesTheFocus()
     QCOMPARE(box->button1->geometry(), QRect(128, 155, 75, 25));
     QCOMPARE(box->button1->font().pixelSize(), 13);
     QVERIFY(QFontInfo(box->button1->font()).fixedPitch());
-    QCOMPARE(box->button1->palette().color(QPalette::ButtonText),
-             QApplication::palette().color(QPalette::WindowText));
+    QCOMPARE(box->button1->palette().color(QPalette::ButtonText), QApplication::palette().color(QPalette::WindowText));
 
     showModally([this] {
         // The box's own focus: other programs on the same display may hold the keyboard.
@@ -334,8 +332,7 @@ void AboutBoxTest::minimisedByTheWindowManagerItComesBack()
     protected:
         bool eventFilter(QObject *watched, QEvent *event) override
         {
-            seen |= event->type() == QEvent::WindowStateChange &&
-                    static_cast<QWidget *>(watched)->isMinimized();
+            seen |= event->type() == QEvent::WindowStateChange && static_cast<QWidget *>(watched)->isMinimized();
             return false;
         }
     } spy;
@@ -344,8 +341,7 @@ void AboutBoxTest::minimisedByTheWindowManagerItComesBack()
         QTRY_VERIFY_WITH_TIMEOUT(box->windowHandle()->isExposed(), windowManagerTimeout);
         QCOMPARE(QProcess::execute("xdotool", {"windowminimize", QString::number(box->winId())}), 0);
         QTRY_VERIFY_WITH_TIMEOUT(spy.seen, windowManagerTimeout);
-        QTRY_VERIFY_WITH_TIMEOUT(!box->isMinimized() && box->windowHandle()->isExposed(),
-                                 windowManagerTimeout);
+        QTRY_VERIFY_WITH_TIMEOUT(!box->isMinimized() && box->windowHandle()->isExposed(), windowManagerTimeout);
         QTest::mouseClick(box->button1, Qt::LeftButton);
     });
     QVERIFY(spy.seen);

@@ -1,9 +1,9 @@
 // The folder-browse dialog: confirm, cancel, the root and the remembered folder through the
 // test seam; and the real folder chooser: where it opens, what it shows, that it offers no way
 // to change the disk, that it writes no settings, and that folder names keep their bytes.
-#include "BrowseDirectoryDialog.h"
-#include "FileNameText.h"
-#include "FolderChooser.h"
+#include "platform/BrowseDirectoryDialog.h"
+#include "platform/FileNameText.h"
+#include "platform/FolderChooser.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -61,10 +61,7 @@ QStringList contents(const QString &folder)
 class BrowseDirectoryDialogTest : public QObject {
     Q_OBJECT
 public:
-    BrowseDirectoryDialogTest(const QByteArray &home_, const QByteArray &config_)
-        : home(home_), config(config_)
-    {
-    }
+    BrowseDirectoryDialogTest(const QByteArray &home_, const QByteArray &config_) : home(home_), config(config_) {}
 
 private slots:
     void initTestCase();
@@ -136,10 +133,14 @@ void BrowseDirectoryDialogTest::confirmedFolderLosesItsTrailingSlash_data()
 {
     QTest::addColumn<QString>("answer");
     QTest::addColumn<QString>("selection");
-    QTest::newRow("plain") << "/home/user/music" << "/home/user/music";
-    QTest::newRow("trailing slash") << "/home/user/music/" << "/home/user/music";
-    QTest::newRow("several slashes") << "/srv//" << "/srv";
-    QTest::newRow("root") << "/" << "/";
+    QTest::newRow("plain") << "/home/user/music"
+                           << "/home/user/music";
+    QTest::newRow("trailing slash") << "/home/user/music/"
+                                    << "/home/user/music";
+    QTest::newRow("several slashes") << "/srv//"
+                                     << "/srv";
+    QTest::newRow("root") << "/"
+                          << "/";
 }
 
 void BrowseDirectoryDialogTest::confirmedFolderLosesItsTrailingSlash()
@@ -264,8 +265,7 @@ void BrowseDirectoryDialogTest::chooserShowsFoldersOnlyAndChangesNothing()
         QVERIFY(!tree->findChild<QLineEdit *>());
         QTest::keyClick(tree, Qt::Key_Delete);
         QTest::mouseClick(tree->viewport(), Qt::RightButton, {}, onMusic);
-        QContextMenuEvent menuRequest(QContextMenuEvent::Mouse, onMusic,
-                                      tree->viewport()->mapToGlobal(onMusic));
+        QContextMenuEvent menuRequest(QContextMenuEvent::Mouse, onMusic, tree->viewport()->mapToGlobal(onMusic));
         QApplication::sendEvent(tree->viewport(), &menuRequest);
         QTest::qWait(50);
         QVERIFY(!QApplication::activePopupWidget());

@@ -1,6 +1,6 @@
 // File names as text: valid UTF-8 reads as its characters, and every name, valid or not, comes
 // back from its text with the same bytes.
-#include "FileNameText.h"
+#include "platform/FileNameText.h"
 
 #include <QTest>
 
@@ -16,11 +16,12 @@ void FileNameTextTest::bytesSurviveTheWayThroughText_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<bool>("utf8");
     QTest::newRow("ASCII") << QByteArray("/home/user/music") << true;
-    QTest::newRow("accents and a non-BMP character")
-        << QByteArray("/tmp/caf\xc3\xa9 \xf0\x9f\x8e\xb5") << true;
+    QTest::newRow("accents and a non-BMP character") << QByteArray("/tmp/caf\xc3\xa9 \xf0\x9f\x8e\xb5") << true;
     QTest::newRow("Latin-1 byte") << QByteArray("/tmp/caf\xe9") << false;
     QTest::newRow("lone continuation bytes") << QByteArray("\x80\xbf/a") << false;
-    QTest::newRow("overlong slash") << QByteArray("a\xc0\xaf" "b") << false;
+    QTest::newRow("overlong slash") << QByteArray("a\xc0\xaf"
+                                                  "b")
+                                    << false;
     QTest::newRow("encoded surrogate") << QByteArray("\xed\xa0\x80") << false;
     QTest::newRow("beyond U+10FFFF") << QByteArray("\xf4\x90\x80\x80") << false;
     QTest::newRow("cut off at the end") << QByteArray("x\xe2\x82") << false;

@@ -1,15 +1,15 @@
 // The main window as it stands: its first state, every control's place, text and font, the
 // banner rule, tab order, the three heights, the percentage bar and the Enter rules.
-#include "WindowFixture.h"
+#include "tests/ui/WindowFixture.h"
 
-#include "BrowseDirectoryDialog.h"
-#include "Gauge.h"
-#include "StatusBar.h"
-#include "SystemColours.h"
-#include "WindowMove.h"
+#include "platform/BrowseDirectoryDialog.h"
+#include "platform/Gauge.h"
+#include "platform/StatusBar.h"
+#include "platform/SystemColours.h"
+#include "platform/WindowMove.h"
 
-#include <QCheckBox>
 #include <QAbstractItemView>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFontInfo>
 #include <QFrame>
@@ -118,9 +118,8 @@ void MainWindowLayoutTest::controls_data()
     QTest::addColumn<bool>("bold");
 
     auto row = [](const char *name, QWidget *widget, QWidget *parent, QRect place, const QString &text,
-                  const QString &family, int pixels, bool bold) {
-        QTest::newRow(name) << widget << parent << place << text << family << pixels << bold;
-    };
+                  const QString &family, int pixels,
+                  bool bold) { QTest::newRow(name) << widget << parent << place << text << family << pixels << bold; };
     // The rows need their widgets before init's window exists, so they get a window of their own.
     sample = std::make_unique<TForm1>();
     TForm1 *f = sample.get();
@@ -133,8 +132,8 @@ void MainWindowLayoutTest::controls_data()
     row("requestedsize", f->requestedsize, f, {131, 280, 0, 0}, "681574400", arial, 11, false);
     row("Gauge1", f->Gauge1, f, {8, 311, 297, 17}, "", "", 11, false);
     row("elapsedtime", f->elapsedtime, f, {314, 313, 0, 0}, "00:00:00", "", 11, false);
-    row("fastmodeenabled", f->fastmodeenabled, f, {8, 312, 0, 0}, "Fast mode enabled, no status bar available.",
-        arial, 11, false);
+    row("fastmodeenabled", f->fastmodeenabled, f, {8, 312, 0, 0}, "Fast mode enabled, no status bar available.", arial,
+        11, false);
     row("Label12", f->Label12, f, {235, 97, 0, 0}, "precision:", arial, 11, false);
     row("Bevel1", f->Bevel1, f, {0, 232, 361, 9}, "", "", 11, false);
     row("directory", f->directory, f, {16, 32, 121, 20}, "/", arial, 11, false);
@@ -149,8 +148,8 @@ void MainWindowLayoutTest::controls_data()
     row("Button2", f->Button2, f, {112, 104, 75, 25}, "About", arial, 12, false);
     row("GroupBox1", f->GroupBox1, f, {8, 136, 345, 89}, " utilization ", arial, 11, false);
     QWidget *g = f->GroupBox1;
-    row("Label11", f->Label11, g, {96, 17, 0, 0}, "[windows thinks program is \"dead\", nearly impossible to ", arial, 9,
-        false);
+    row("Label11", f->Label11, g, {96, 17, 0, 0}, "[windows thinks program is \"dead\", nearly impossible to ", arial,
+        9, false);
     row("Label14", f->Label14, g, {80, 35, 3, 12}, "", arial, 9, false);
     row("Label15", f->Label15, g, {96, 30, 0, 0}, "break calculaton]", arial, 9, false);
     row("Label16", f->Label16, g, {96, 48, 0, 0}, "[takes a moment until the program notices break]", arial, 9, false);
@@ -200,9 +199,10 @@ void MainWindowLayoutTest::controls()
 
 void MainWindowLayoutTest::bannerInitialsTouchTheirWordsAndTheLineIsCentred()
 {
-    const std::array<std::pair<QLabel *, QLabel *>, 4> words{
-        {{form->Label5, form->Label1}, {form->Label6, form->Label2}, {form->Label7, form->Label3},
-         {form->Label8, form->Label4}}};
+    const std::array<std::pair<QLabel *, QLabel *>, 4> words{{{form->Label5, form->Label1},
+                                                              {form->Label6, form->Label2},
+                                                              {form->Label7, form->Label3},
+                                                              {form->Label8, form->Label4}}};
     QString line;
     for (const auto &[initial, rest] : words) {
         QCOMPARE(initial->y(), 5);
@@ -229,9 +229,8 @@ void MainWindowLayoutTest::tabOrderSkipsWhatCannotTakeFocus()
 {
     // The list is hidden and the precision list disabled; of the radio buttons only the
     // checked one is a tab stop.
-    const QList<QWidget *> expected{form->size,     form->ComboBox1, form->Button1, form->subdirectories,
-                                    form->fastmode, form->BitBtn1,   form->Button2, form->Normal,
-                                    form->directory};
+    const QList<QWidget *> expected{form->size,    form->ComboBox1, form->Button1, form->subdirectories, form->fastmode,
+                                    form->BitBtn1, form->Button2,   form->Normal,  form->directory};
     for (QWidget *next : expected) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), next);
@@ -257,10 +256,8 @@ void MainWindowLayoutTest::statusTextsStandWhole_data()
     QTest::newRow("searching") << "Calculating, please wait...";
     // The longest results a run gives short of exabyte folders: a 10-digit byte count, the
     // most files a run takes, and a full fill.
-    QTest::newRow("interim result")
-        << "Current Result: 9999999999 bytes (254 files). 100.00% of maximum reached";
-    QTest::newRow("final result")
-        << "Finished. Result: 9999999999 bytes (254 files). 100.00% of maximum reached";
+    QTest::newRow("interim result") << "Current Result: 9999999999 bytes (254 files). 100.00% of maximum reached";
+    QTest::newRow("final result") << "Finished. Result: 9999999999 bytes (254 files). 100.00% of maximum reached";
     QTest::newRow("all files listed") << "Finished. Result: 9999999999 bytes (254 files)";
 }
 
@@ -272,8 +269,7 @@ void MainWindowLayoutTest::statusTextsStandWhole()
     QCOMPARE(QFontInfo(bar->font()).pixelSize(), 11);
     bar->showMessage(text);
     const int width = bar->fontMetrics().horizontalAdvance(text);
-    QVERIFY2(width <= bar->textWidth(),
-             qPrintable(QString("%1 pixels for %2").arg(width).arg(bar->textWidth())));
+    QVERIFY2(width <= bar->textWidth(), qPrintable(QString("%1 pixels for %2").arg(width).arg(bar->textWidth())));
     QCOMPARE(bar->shownText(), text);
     QCOMPARE(bar->toolTip(), QString());
 }
@@ -281,8 +277,7 @@ void MainWindowLayoutTest::statusTextsStandWhole()
 void MainWindowLayoutTest::statusTextTooLongEndsInAnEllipsis()
 {
     TStatusBar *bar = form->StatusBar1;
-    const QString text =
-        "Finished. Result: 9223372036854775807 bytes (254 files). 100.00% of maximum reached";
+    const QString text = "Finished. Result: 9223372036854775807 bytes (254 files). 100.00% of maximum reached";
     bar->showMessage(text);
     QVERIFY(bar->shownText().endsWith(QChar(0x2026)));
     QVERIFY(text.startsWith(bar->shownText().chopped(1)));
@@ -426,17 +421,19 @@ void MainWindowLayoutTest::enterClicksGoUnlessTheControlTakesEnter()
     QFETCH(QString, focused);
     QFETCH(int, modifiers);
     QFETCH(bool, clicksGo);
-    const std::map<QString, QWidget *> byName{{"directory", form->directory}, {"size", form->size},
+    const std::map<QString, QWidget *> byName{{"directory", form->directory},
+                                              {"size", form->size},
                                               {"ComboBox1", form->ComboBox1},
-                                              {"subdirectories", form->subdirectories}, {"Normal", form->Normal}};
+                                              {"subdirectories", form->subdirectories},
+                                              {"Normal", form->Normal}};
     QWidget *target = byName.at(focused);
     // Caption "Stop" makes a click on GO only raise the stop flag, so no run starts here.
     form->Button1->setText("Stop");
     QSignalSpy clicks(form->Button1, &QPushButton::clicked);
     target->setFocus();
     const QString before = target == form->size ? form->size->text() : QString();
-    QTest::keyClick(target, modifiers & Qt::KeypadModifier ? Qt::Key_Enter : Qt::Key_Return,
-                    Qt::KeyboardModifiers(modifiers));
+    const auto pressed = Qt::KeyboardModifiers::fromInt(static_cast<unsigned>(modifiers));
+    QTest::keyClick(target, pressed & Qt::KeypadModifier ? Qt::Key_Enter : Qt::Key_Return, pressed);
     QCOMPARE(clicks.count(), clicksGo ? 1 : 0);
     QCOMPARE(form->breakflag, clicksGo);
     if (target == form->size)

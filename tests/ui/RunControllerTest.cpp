@@ -1,10 +1,10 @@
 // A run from GO to its end through the real window: all files listed, a search with its
 // interim and final results, Stop, the 255-file refusal, a missing or empty folder, and the
 // clicks that must not start a second run.
-#include "WindowFixture.h"
+#include "tests/ui/WindowFixture.h"
 
-#include "Gauge.h"
-#include "StatusBar.h"
+#include "platform/Gauge.h"
+#include "platform/StatusBar.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -276,8 +276,7 @@ void RunControllerTest::inputMeantForStopIsDroppedWhenAHighSearchReturns()
         if (input || form->Button1->text() != "Stop")
             return;
         const QPoint stop = form->Button1->mapToGlobal(form->Button1->rect().center());
-        const QStringList clickOnStop{"mousemove", QString::number(stop.x()), QString::number(stop.y()),
-                                      "click", "1"};
+        const QStringList clickOnStop{"mousemove", QString::number(stop.x()), QString::number(stop.y()), "click", "1"};
         input = std::make_unique<InputFromOutside>(QStringList{"sleep", "0.05"} +
                                                    (click ? clickOnStop : QStringList{"key", "Return"}));
     });
@@ -289,7 +288,7 @@ void RunControllerTest::inputMeantForStopIsDroppedWhenAHighSearchReturns()
     QVERIFY2(input->sent(), "the walk ended before the input came");
     QCOMPARE(form->Button1->text(), QString("Go"));
     QCOMPARE(form->windowTitle(), QString("100% - ZEPU v0.1"));
-    QTest::qWait(300); // time for input that was kept to be handled
+    QTest::qWait(300);             // time for input that was kept to be handled
     QCOMPARE(goClicks.count(), 1); // the run's own GO
 }
 
@@ -305,27 +304,26 @@ void RunControllerTest::busyPointerShowsOnlyOverTheWindowsOwnSurface()
 
     std::map<QString, Qt::CursorShape> during;
     auto lookAround = [this] {
-        return std::map<QString, Qt::CursorShape>{
-            {"background", pointerAt(form.get(), QPoint(180, 28))},
-            {"banner", pointerOver(form->Label5)},
-            {"count label", pointerOver(form->Label9)},
-            {"count", pointerOver(form->completesize)},
-            {"separator", pointerOver(form->Bevel1)},
-            {"gauge", pointerOver(form->Gauge1)},
-            {"elapsed time", pointerOver(form->elapsedtime)},
-            {"Stop", pointerOver(form->Button1)},
-            {"About", pointerOver(form->Button2)},
-            {"browse", pointerOver(form->BitBtn1)},
-            {"folder field", pointerOver(form->directory)},
-            {"size field", pointerOver(form->size)},
-            {"unit list", pointerOver(form->ComboBox1)},
-            {"check box", pointerOver(form->fastmode)},
-            {"precision list", pointerOver(form->precision)},
-            {"group box", pointerAt(form->GroupBox1, QPoint(5, 40))},
-            {"radio button", pointerOver(form->Low)},
-            {"hint label", pointerOver(form->Label16)},
-            {"result list", pointerOver(form->ListView1)},
-            {"status bar", pointerOver(form->StatusBar1)}};
+        return std::map<QString, Qt::CursorShape>{{"background", pointerAt(form.get(), QPoint(180, 28))},
+                                                  {"banner", pointerOver(form->Label5)},
+                                                  {"count label", pointerOver(form->Label9)},
+                                                  {"count", pointerOver(form->completesize)},
+                                                  {"separator", pointerOver(form->Bevel1)},
+                                                  {"gauge", pointerOver(form->Gauge1)},
+                                                  {"elapsed time", pointerOver(form->elapsedtime)},
+                                                  {"Stop", pointerOver(form->Button1)},
+                                                  {"About", pointerOver(form->Button2)},
+                                                  {"browse", pointerOver(form->BitBtn1)},
+                                                  {"folder field", pointerOver(form->directory)},
+                                                  {"size field", pointerOver(form->size)},
+                                                  {"unit list", pointerOver(form->ComboBox1)},
+                                                  {"check box", pointerOver(form->fastmode)},
+                                                  {"precision list", pointerOver(form->precision)},
+                                                  {"group box", pointerAt(form->GroupBox1, QPoint(5, 40))},
+                                                  {"radio button", pointerOver(form->Low)},
+                                                  {"hint label", pointerOver(form->Label16)},
+                                                  {"result list", pointerOver(form->ListView1)},
+                                                  {"status bar", pointerOver(form->StatusBar1)}};
     };
     auto pumps = atEveryPump([&] {
         if (!during.empty() || form->Button1->text() != "Stop" || !form->ListView1->isVisible())
@@ -337,8 +335,8 @@ void RunControllerTest::busyPointerShowsOnlyOverTheWindowsOwnSurface()
     pumps.reset();
 
     QVERIFY(!during.empty());
-    const std::set<QString> surface{"background", "banner", "count label", "count", "separator", "gauge",
-                                    "elapsed time"};
+    const std::set<QString> surface{"background", "banner", "count label", "count",
+                                    "separator",  "gauge",  "elapsed time"};
     for (const auto &[part, shape] : during)
         QVERIFY2(shape == (surface.contains(part) ? Qt::WaitCursor : Qt::ArrowCursor), qPrintable(part));
     for (const auto &[part, shape] : lookAround())

@@ -1,10 +1,10 @@
 // The run settings in the window: the size field and its unit keep the requested size in
 // step, a text that is no size is refused once and cleared, and the utilization buttons set
 // the pump interval.
-#include "WindowFixture.h"
+#include "tests/ui/WindowFixture.h"
 
-#include "Conversions.h"
-#include "StatusBar.h"
+#include "platform/Conversions.h"
+#include "platform/StatusBar.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -60,23 +60,39 @@ void RunSettingsTest::sizeSyntax_data()
     QTest::addColumn<bool>("accepted");
     QTest::addColumn<QString>("shown"); // requestedsize afterwards
 
-    QTest::newRow("650 KB") << "650" << "KB" << true << "665600";
-    QTest::newRow("0.5 MB") << "0.5" << "MB" << true << "524288";
-    QTest::newRow("1e3 MB") << "1e3" << "MB" << true << "1048576000";
-    QTest::newRow("1E+3 KB") << "1E+3" << "KB" << true << "1024000";
-    QTest::newRow("leading blank") << " 650" << "MB" << true << "681574400";
-    QTest::newRow("point alone") << "." << "MB" << true << "0";
-    QTest::newRow("negative pasted whole") << "-5" << "MB" << true << "-5242880";
-    QTest::newRow("sign alone") << "+" << "MB" << false << "0";
-    QTest::newRow("trailing blank") << "650 " << "MB" << false << "0";
-    QTest::newRow("decimal comma") << "0,5" << "MB" << false << "0";
-    QTest::newRow("letter") << "12a" << "MB" << false << "0";
-    QTest::newRow("exponent without digits") << "1e" << "MB" << false << "0";
-    QTest::newRow("tab before") << "\t650" << "MB" << false << "0";
+    QTest::newRow("650 KB") << "650"
+                            << "KB" << true << "665600";
+    QTest::newRow("0.5 MB") << "0.5"
+                            << "MB" << true << "524288";
+    QTest::newRow("1e3 MB") << "1e3"
+                            << "MB" << true << "1048576000";
+    QTest::newRow("1E+3 KB") << "1E+3"
+                             << "KB" << true << "1024000";
+    QTest::newRow("leading blank") << " 650"
+                                   << "MB" << true << "681574400";
+    QTest::newRow("point alone") << "."
+                                 << "MB" << true << "0";
+    QTest::newRow("negative pasted whole") << "-5"
+                                           << "MB" << true << "-5242880";
+    QTest::newRow("sign alone") << "+"
+                                << "MB" << false << "0";
+    QTest::newRow("trailing blank") << "650 "
+                                    << "MB" << false << "0";
+    QTest::newRow("decimal comma") << "0,5"
+                                   << "MB" << false << "0";
+    QTest::newRow("letter") << "12a"
+                            << "MB" << false << "0";
+    QTest::newRow("exponent without digits") << "1e"
+                                             << "MB" << false << "0";
+    QTest::newRow("tab before") << "\t650"
+                                << "MB" << false << "0";
     // Beyond the Extended range, by the value itself or by its product with the unit.
-    QTest::newRow("value overflows") << "1e5000" << "KB" << false << "0";
-    QTest::newRow("product overflows") << "1e4932" << "MB" << false << "0";
-    QTest::newRow("negative overflows") << "-1e4931" << "KB" << false << "0";
+    QTest::newRow("value overflows") << "1e5000"
+                                     << "KB" << false << "0";
+    QTest::newRow("product overflows") << "1e4932"
+                                       << "MB" << false << "0";
+    QTest::newRow("negative overflows") << "-1e4931"
+                                        << "KB" << false << "0";
 }
 
 void RunSettingsTest::sizeSyntax()
@@ -120,9 +136,12 @@ void RunSettingsTest::eachRejectedKeystrokeIsReportedOnce_data()
     QTest::addColumn<QString>("left");
     QTest::addColumn<QString>("shown");
     // On the way to 1e3 the text 1e is refused and cleared; the 3 then stands alone.
-    QTest::newRow("1e3") << "1e3" << 1 << "3" << "3145728";
-    QTest::newRow("sign typed first") << "-5" << 1 << "5" << "5242880";
-    QTest::newRow("two letters") << "ab" << 2 << "" << "0";
+    QTest::newRow("1e3") << "1e3" << 1 << "3"
+                         << "3145728";
+    QTest::newRow("sign typed first") << "-5" << 1 << "5"
+                                      << "5242880";
+    QTest::newRow("two letters") << "ab" << 2 << ""
+                                 << "0";
 }
 
 void RunSettingsTest::eachRejectedKeystrokeIsReportedOnce()

@@ -1,9 +1,9 @@
 // The program's start: title, icon, the two windows in their first state, and a message
 // loop that ends when the main window closes, not before a running handler has returned.
-#include "Application.h"
-#include "Startup.h"
-#include "Unit1.h"
-#include "Unit2.h"
+#include "app/Startup.h"
+#include "platform/Application.h"
+#include "ui/Unit1.h"
+#include "ui/Unit2.h"
 
 #include <QApplication>
 #include <QIcon>

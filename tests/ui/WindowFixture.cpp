@@ -1,7 +1,7 @@
 // Test helpers for the main window.
-#include "WindowFixture.h"
+#include "tests/ui/WindowFixture.h"
 
-#include "MessageDialog.h"
+#include "platform/MessageDialog.h"
 
 #include <QApplication>
 #include <QClipboard>

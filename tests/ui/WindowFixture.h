@@ -3,7 +3,7 @@
 // over a control, and real input from outside the program.
 #pragma once
 
-#include "Unit1.h"
+#include "ui/Unit1.h"
 
 #include <QPoint>
 #include <QStringList>

@@ -1,15 +1,15 @@
 // The main window's other handlers: the folder field and its browse button, fast mode,
 // opening a listed file, closing the window and the About box, also during a search. openbox
 // runs on the test's X server, for the close request a window manager sends.
-#include "WindowFixture.h"
+#include "tests/ui/WindowFixture.h"
 
-#include "BrowseDirectoryDialog.h"
-#include "FileNameText.h"
-#include "Gauge.h"
-#include "ShellOpen.h"
-#include "StatusBar.h"
-#include "SystemColours.h"
-#include "Unit2.h"
+#include "platform/BrowseDirectoryDialog.h"
+#include "platform/FileNameText.h"
+#include "platform/Gauge.h"
+#include "platform/ShellOpen.h"
+#include "platform/StatusBar.h"
+#include "platform/SystemColours.h"
+#include "ui/Unit2.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -118,11 +118,16 @@ void WindowHandlersTest::leavingTheFolderFieldEndsItWithTheSeparator_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("left");
-    QTest::newRow("folder") << "/tmp" << "/tmp/";
-    QTest::newRow("already ended") << "/tmp/" << "/tmp/";
-    QTest::newRow("root") << "/" << "/";
-    QTest::newRow("blanks kept") << " /a b " << " /a b /";
-    QTest::newRow("empty becomes the root") << "" << "/";
+    QTest::newRow("folder") << "/tmp"
+                            << "/tmp/";
+    QTest::newRow("already ended") << "/tmp/"
+                                   << "/tmp/";
+    QTest::newRow("root") << "/"
+                          << "/";
+    QTest::newRow("blanks kept") << " /a b "
+                                 << " /a b /";
+    QTest::newRow("empty becomes the root") << ""
+                                            << "/";
 }
 
 void WindowHandlersTest::leavingTheFolderFieldEndsItWithTheSeparator()
@@ -426,8 +431,7 @@ void WindowHandlersTest::closingDuringASearchEndsTheProgramOnceTheSearchReturns(
             return;
         if (high) {
             closed = true;
-            windowManagerClose =
-                std::make_unique<InputFromOutside>(QStringList{"sleep", "0.05", "key", "alt+F4"});
+            windowManagerClose = std::make_unique<InputFromOutside>(QStringList{"sleep", "0.05", "key", "alt+F4"});
         } else if (form->windowTitle().contains("% - ")) {
             closed = true;
             form->close();

@@ -1,0 +1,114 @@
+// The reduced walk's bounds and the pace at which they are prepared.
+#include "engine/bounds/WalkBounds.h"
+
+#include "subsetsum/LargestSubsetSum.h"
+
+#include <algorithm>
+
+namespace {
+// About what listing, sorting and indexing the sum of one small set takes; the pace follows
+// what the last listing really took.
+constexpr std::int64_t nanosPerSmallSet = 50;
+} // namespace
+
+WalkBounds::WalkBounds(std::span<const Sum> sizes, Sum limit, long double maxsize, const WalkBoundsTuning &tuning)
+    : sizes_(sizes), limit_(limit), tuning_(tuning), count_(static_cast<int>(sizes.size())),
+      budget_(tuning.memoryBytes ? MemoryBudget(*tuning.memoryBytes) : MemoryBudget::forRequestedSize(maxsize)),
+      fitting_(sizes)
+{
+    // Every fill is a multiple of the sizes' common divisor.
+    const Sum divisor = sizesDivisor(sizes_);
+    unbeatable_ = limit_ < 0 ? 0 : limit_ / divisor * divisor;
+    if (tuning_.suffixReach)
+        reach_.emplace(sizes_, limit_, divisor, budget_, tuning_.reachForm);
+}
+
+bool WalkBounds::anyAddition(int index, Sum floor, Sum ceiling) const
+{
+    if (index >= count_)
+        return false;
+    // At most `most` more files fit, so they add no more than the `most` largest do.
+    const int most = fitting_.mostFitting(index, ceiling);
+    if (most == 0 || fitting_.largestTotal(index, most) <= floor || fitting_.totalAtMost(index, ceiling) <= floor)
+        return false;
+    if (reach_ && index >= reach_->first())
+        return reach_->possiblyBetween(index, floor, ceiling);
+    if (smallSets_ && most <= smallSets_->most())
+        return smallSets_->anyBetween(index, floor, ceiling);
+    return true;
+}
+
+bool WalkBounds::invest(Clock::duration elapsed, const KeepGoing &keepGoing)
+{
+    while (const auto step = nextStep()) {
+        const auto walked = elapsed - invested_;
+        const auto affordable = std::chrono::duration_cast<Clock::duration>(walked * tuning_.share);
+        if (!tuning_.eager && invested_ + step->cost > affordable)
+            return true;
+        Preparation &kind = step->smallSets ? smallSetsPrepared_ : reachPrepared_;
+        const auto start = Clock::now();
+        const bool going = step->smallSets ? listSmallSets(keepGoing) : growReach(keepGoing);
+        const auto took = Clock::now() - start;
+        invested_ += took;
+        kind.spent += took;
+        // Estimates are rough and machines differ: the next one follows how this one fared.
+        if (step->estimate >= std::chrono::microseconds(100))
+            kind.pace = std::clamp(static_cast<double>(took.count()) /
+                                       static_cast<double>(Clock::duration(step->estimate).count()),
+                                   0.25, 64.0);
+        if (!going)
+            return false;
+        if (tuning_.eager)
+            return true; // one step at a time, so that the walk meets every stage
+    }
+    return true;
+}
+
+// The next step of the kind of bound that has had the least time so far, so that neither
+// keeps the other waiting.
+std::optional<WalkBounds::Step> WalkBounds::nextStep() const
+{
+    std::optional<Step> small;
+    const int nextSmall = smallSetsTried_ == 0 ? 2 : 3;
+    if (smallSetsTried_ < tuning_.smallSetsUpTo && nextSmall <= tuning_.smallSetsUpTo) {
+        const auto sets = static_cast<std::int64_t>(SmallSubsetSums::setCount(count_, nextSmall));
+        small = Step{true, std::chrono::nanoseconds(sets * nanosPerSmallSet), {}};
+        small->cost = paced(small->estimate, smallSetsPrepared_);
+    }
+    std::optional<Step> reach;
+    if (const auto estimate = reach_ ? reach_->nextCost() : std::nullopt)
+        reach = Step{false, *estimate, paced(*estimate, reachPrepared_)};
+    if (small && reach)
+        return smallSetsPrepared_.spent <= reachPrepared_.spent ? small : reach;
+    return small ? small : reach;
+}
+
+std::chrono::nanoseconds WalkBounds::paced(std::chrono::nanoseconds estimate, const Preparation &kind)
+{
+    return std::chrono::nanoseconds(static_cast<std::int64_t>(static_cast<double>(estimate.count()) * kind.pace));
+}
+
+bool WalkBounds::listSmallSets(const KeepGoing &keepGoing)
+{
+    smallSetsTried_ = smallSetsTried_ == 0 ? 2 : 3;
+    auto listed = SmallSubsetSums::build(sizes_, limit_, smallSetsTried_, budget_, keepGoing);
+    if (listed)
+        smallSets_ = std::move(listed);
+    // Nothing listed: a stop, or a budget that did not allow it, after which the walk goes on.
+    return listed.has_value() || keepGoing();
+}
+
+bool WalkBounds::growReach(const KeepGoing &keepGoing)
+{
+    switch (reach_->grow(keepGoing)) {
+    case SuffixReach::Growth::stopped:
+        return false;
+    case SuffixReach::Growth::cannot: // it keeps covering what it covers
+        return true;
+    case SuffixReach::Growth::grown:
+        if (reach_->first() == 0)
+            unbeatable_ = reach_->largest();
+        return true;
+    }
+    return true;
+}

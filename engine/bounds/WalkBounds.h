@@ -1,0 +1,78 @@
+// What the reduced walk knows of the files after a prefix: whether they can still add up to
+// something within a range. Bounds from the sorted sizes hold from the start; exact ones, the
+// sums of small sets and the reach of the suffixes, are prepared while the walk goes on, each
+// once the walk has spent about what it costs, and only within the search's memory budget.
+#pragma once
+
+#include "engine/bounds/FittingSizes.h"
+#include "engine/bounds/MemoryBudget.h"
+#include "engine/bounds/SmallSubsetSums.h"
+#include "engine/bounds/SuffixReach.h"
+#include "subsetsum/KeepGoing.h"
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <span>
+
+struct WalkBoundsTuning {
+    // The bounds may take this many times the walk's own time.
+    double share = 1;
+    // Prepare the next bound at every chance, whatever it costs (tests).
+    bool eager = false;
+    // The largest sets whose sums are listed (2 or 3; 0 lists none).
+    int smallSetsUpTo = 3;
+    bool suffixReach = true;
+    SuffixReach::Form reachForm = SuffixReach::Form::automatic;
+    // Bytes the bounds may hold; by default the budget for the requested size.
+    std::optional<std::size_t> memoryBytes;
+};
+
+class WalkBounds {
+public:
+    using Sum = std::int64_t;
+    using Clock = std::chrono::steady_clock;
+
+    // `limit` >= 0 is the largest fill that fits; `maxsize` the requested size it comes from.
+    WalkBounds(std::span<const Sum> sizes, Sum limit, long double maxsize, const WalkBoundsTuning &tuning);
+
+    // Whether a nonempty set of the files from `index` on may add up to more than `floor`
+    // (>= 0) and at most `ceiling`: false only when none does.
+    bool anyAddition(int index, Sum floor, Sum ceiling) const;
+    // No fill exceeds this: the limit rounded down to the sizes' common divisor, and the
+    // largest fill itself once the reach covers every file.
+    Sum unbeatable() const { return unbeatable_; }
+
+    // Prepares what the walk's own time so far pays for, `elapsed` being the time since the
+    // walk began, bounds included. False when a stop came meanwhile.
+    bool invest(Clock::duration elapsed, const KeepGoing &keepGoing);
+
+private:
+    struct Step {
+        bool smallSets;
+        std::chrono::nanoseconds estimate;
+        std::chrono::nanoseconds cost; // the estimate as the last step of its kind fared
+    };
+    struct Preparation {
+        Clock::duration spent{};
+        double pace = 1; // what the last step took against its estimate
+    };
+    std::optional<Step> nextStep() const;
+    static std::chrono::nanoseconds paced(std::chrono::nanoseconds estimate, const Preparation &kind);
+    bool listSmallSets(const KeepGoing &keepGoing);
+    bool growReach(const KeepGoing &keepGoing);
+
+    std::span<const Sum> sizes_;
+    const Sum limit_;
+    const WalkBoundsTuning tuning_;
+    const int count_;
+    MemoryBudget budget_;
+    FittingSizes fitting_;
+    Sum unbeatable_;
+    Clock::duration invested_{};
+    Preparation smallSetsPrepared_;
+    Preparation reachPrepared_;
+    int smallSetsTried_ = 0;
+    std::optional<SmallSubsetSums> smallSets_;
+    std::optional<SuffixReach> reach_;
+};

@@ -1,0 +1,479 @@
+// The fullest subset of many sizes and its parts, against enumerating every subset: the fill,
+// its members, and that every bound it claims holds.
+#include "subsetsum/FullestSubset.h"
+#include "subsetsum/ExactSumByPairs.h"
+#include "subsetsum/LargestSubsetSum.h"
+#include "subsetsum/SubsetByParts.h"
+#include "subsetsum/SubsetPicking.h"
+#include "subsetsum/SubsetWithSum.h"
+#include "subsetsum/SumBuckets.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <iterator>
+#include <numeric>
+#include <random>
+#include <set>
+#include <string>
+
+namespace {
+
+const KeepGoing always = [] { return true; };
+
+// Every subset sum, sorted and without repeats: each size merges the sums so far with
+// themselves shifted by it.
+std::vector<std::int64_t> everySubsetSum(std::span<const std::int64_t> sizes)
+{
+    std::vector<std::int64_t> sums{0};
+    for (const std::int64_t size : sizes) {
+        std::vector<std::int64_t> shifted = sums;
+        for (std::int64_t &sum : shifted)
+            sum += size;
+        std::vector<std::int64_t> merged;
+        std::merge(sums.begin(), sums.end(), shifted.begin(), shifted.end(), std::back_inserter(merged));
+        merged.erase(std::unique(merged.begin(), merged.end()), merged.end());
+        sums = std::move(merged);
+    }
+    return sums;
+}
+
+std::int64_t bestWithin(const std::vector<std::int64_t> &sums, std::int64_t limit)
+{
+    return *std::prev(std::upper_bound(sums.begin(), sums.end(), limit));
+}
+
+// Sizes of a random shape: some share a divisor (whole blocks), some are plain bytes; `wide`
+// lets them reach 2^40 units.
+std::vector<std::int64_t> randomSizes(std::mt19937_64 &random, int count, bool wide = true)
+{
+    const std::int64_t unit = std::vector<std::int64_t>{1, 1, 2048, 7}[random() % 4];
+    const std::int64_t largest =
+        std::vector<std::int64_t>{30, 1000, 1000000, std::int64_t(1) << 40}[random() % (wide ? 4 : 2)];
+    std::vector<std::int64_t> sizes;
+    for (int at = 0; at < count; ++at)
+        sizes.push_back(unit * std::uniform_int_distribution<std::int64_t>(1, largest)(random));
+    return sizes;
+}
+
+std::int64_t sumOf(std::span<const std::int64_t> sizes, const std::vector<int> &members)
+{
+    std::int64_t sum = 0;
+    for (const int member : members)
+        sum += sizes[std::size_t(member)];
+    return sum;
+}
+
+TEST(SumBuckets, ExactAtTheDivisorAndNeverMissingASumWhenCoarser)
+{
+    std::mt19937_64 random(11);
+    for (int trial = 0; trial < 60; ++trial) {
+        const auto sizes = randomSizes(random, 1 + trial % 14, false);
+        const auto sums = everySubsetSum(sizes);
+        const std::int64_t divisor = std::accumulate(sizes.begin(), sizes.end(), std::int64_t(0),
+                                                     [](std::int64_t a, std::int64_t b) { return std::gcd(a, b); });
+        for (const std::int64_t step : {divisor, divisor * 3, divisor * 64, sums.back() / 5 + 1}) {
+            const std::uint64_t last = static_cast<std::uint64_t>(sums.back() / step / 2 + trial % 3);
+            const auto buckets = SumBuckets::build(sizes, step, last, always);
+            ASSERT_TRUE(buckets);
+            std::set<std::uint64_t> holding; // buckets with a sum in them
+            for (const std::int64_t sum : sums)
+                if (static_cast<std::uint64_t>(sum / step) <= last)
+                    holding.insert(static_cast<std::uint64_t>(sum / step));
+            for (std::uint64_t bucket = 0; bucket <= last + 2; ++bucket) {
+                SCOPED_TRACE(testing::Message() << "trial " << trial << " step " << step << " bucket " << bucket);
+                if (holding.count(bucket)) {
+                    EXPECT_TRUE(buckets->marked(bucket));
+                } else if (step == divisor || bucket > last) {
+                    EXPECT_FALSE(buckets->marked(bucket));
+                }
+                const std::uint64_t highest = *std::prev(holding.upper_bound(std::min(bucket, last)));
+                if (step != divisor) {
+                    EXPECT_GE(buckets->highestAtOrBelow(bucket), highest);
+                    continue;
+                }
+                EXPECT_EQ(buckets->highestAtOrBelow(bucket), highest);
+                const auto above = holding.lower_bound(bucket);
+                EXPECT_EQ(buckets->lowestAtOrAbove(bucket),
+                          above == holding.end() ? std::nullopt : std::optional<std::uint64_t>(*above));
+                const std::uint64_t low = bucket / 2 + static_cast<std::uint64_t>(trial % 5);
+                EXPECT_EQ(buckets->highestBetween(low, bucket),
+                          highest >= low ? std::optional<std::uint64_t>(highest) : std::nullopt);
+            }
+        }
+    }
+}
+
+// Tables of millions of sums, built a stretch of words at a time between questions: every
+// sum marked, nothing else; at a coarser step, no sum missed.
+TEST(SumBuckets, LongTablesHoldExactlyTheSubsetSums)
+{
+    const std::vector<std::int64_t> odd{4194301, 2097143, 1000003, 4160, 65, 64, 1};
+    const auto coarse = SumBuckets::build(odd, 3, 3000000, always);
+    ASSERT_TRUE(coarse);
+    for (const std::int64_t sum : everySubsetSum(odd)) {
+        if (sum / 3 <= 3000000) {
+            EXPECT_TRUE(coarse->marked(static_cast<std::uint64_t>(sum / 3))) << sum;
+        }
+    }
+    // A subset of j sizes lands up to j buckets above its sum / 3; none comes near the gap.
+    EXPECT_FALSE(coarse->highestBetween(1004293 / 3 + 8, 2097143 / 3 - 1));
+
+    for (const std::int64_t step : {1, 2048}) {
+        std::vector<std::int64_t> sizes{4194301, 2097143, 1000003, 4160, 65, 64, 1};
+        for (std::int64_t &size : sizes)
+            size *= step;
+        const auto sums = everySubsetSum(sizes);
+        const std::uint64_t last = 7000000;
+        int questions = 0;
+        const auto buckets = SumBuckets::build(sizes, step, last, [&questions] { return ++questions > 0; });
+        ASSERT_TRUE(buckets);
+        EXPECT_GT(questions, 5); // asked between stretches of words, not once per size
+        std::vector<std::uint64_t> marked;
+        for (auto bucket = buckets->lowestAtOrAbove(0); bucket; bucket = buckets->lowestAtOrAbove(*bucket + 1))
+            marked.push_back(*bucket);
+        std::vector<std::uint64_t> expected;
+        for (const std::int64_t sum : sums)
+            if (static_cast<std::uint64_t>(sum / step) <= last)
+                expected.push_back(static_cast<std::uint64_t>(sum / step));
+        EXPECT_EQ(marked, expected) << "step " << step;
+        // Nothing between 1000003 + 4160 + 65 + 64 + 1 and 2097143, across thousands of words.
+        EXPECT_EQ(buckets->highestBetween(1004294, 2097142), std::nullopt);
+        EXPECT_EQ(buckets->highestBetween(1004293, 2097142), 1004293u);
+        EXPECT_EQ(buckets->highestBetween(6291446, 6291507), std::nullopt);
+        EXPECT_EQ(buckets->highestBetween(1000000, 6291507), 6291445u);
+    }
+}
+
+TEST(SubsetPicking, LargestSubsetByHalvesNamesItsMembers)
+{
+    std::mt19937_64 random(12);
+    for (int trial = 0; trial < 80; ++trial) {
+        const auto sizes = randomSizes(random, trial % 21);
+        const auto sums = everySubsetSum(sizes);
+        const std::int64_t limit = std::uniform_int_distribution<std::int64_t>(0, sums.back() + 3)(random);
+        const auto best = largestSubsetByHalves(sizes, limit, always);
+        ASSERT_TRUE(best);
+        EXPECT_EQ(best->sum, bestWithin(sums, limit)) << trial;
+        EXPECT_EQ(sumOf(sizes, best->members), best->sum);
+        EXPECT_TRUE(std::is_sorted(best->members.begin(), best->members.end()));
+        EXPECT_EQ(std::adjacent_find(best->members.begin(), best->members.end()), best->members.end());
+    }
+}
+
+TEST(SubsetWithSum, FindsMembersForEveryReachableSumAndNoneForOthers)
+{
+    std::mt19937_64 random(13);
+    for (int trial = 0; trial < 40; ++trial) {
+        const int count = 1 + trial % 45; // past the groups it lists whole
+        auto sizes = randomSizes(random, count);
+        for (auto &size : sizes)
+            size = size % 5000 + 1; // keeps the bitsets small
+        std::vector<int> subset;
+        for (int at = 0; at < count; ++at)
+            if (random() % 2)
+                subset.push_back(at);
+        const std::int64_t sum = sumOf(sizes, subset);
+        const auto members = subsetWithSum(sizes, sum, always);
+        ASSERT_TRUE(members) << trial;
+        EXPECT_EQ(sumOf(sizes, *members), sum);
+        EXPECT_TRUE(std::is_sorted(members->begin(), members->end()));
+        EXPECT_EQ(std::adjacent_find(members->begin(), members->end()), members->end());
+    }
+    const std::vector<std::int64_t> even{4, 6, 10, 20, 2, 8, 12, 14, 16, 18, 22, 24, 26, 28, 30, 32, 34, 36};
+    EXPECT_FALSE(subsetWithSum(even, 31, always));
+    EXPECT_FALSE(subsetWithSum(even, std::accumulate(even.begin(), even.end(), std::int64_t(2)), always));
+    EXPECT_EQ(subsetWithSum(even, 0, always), std::vector<int>{});
+}
+
+void expectSubsetOf(std::span<const std::int64_t> sizes, const std::vector<int> &members, std::int64_t sum)
+{
+    EXPECT_EQ(sumOf(sizes, members), sum);
+    EXPECT_TRUE(std::is_sorted(members.begin(), members.end()));
+    EXPECT_EQ(std::adjacent_find(members.begin(), members.end()), members.end());
+}
+
+// Sizes of which at most a few fit `capacity` at once: between capacity / (most + 1) and the
+// capacity, in whole `unit`s; with `distinct` > 0, only that many different sizes.
+std::vector<std::int64_t> fewFitting(std::mt19937_64 &random, int count, std::int64_t capacity, int most,
+                                     std::int64_t unit, int distinct = 0)
+{
+    std::uniform_int_distribution<std::int64_t> units(capacity / unit / (most + 1) + 1, capacity / unit);
+    std::vector<std::int64_t> values;
+    for (int at = 0; at < (distinct > 0 ? distinct : count); ++at)
+        values.push_back(unit * units(random));
+    std::vector<std::int64_t> sizes;
+    for (int at = 0; at < count; ++at)
+        sizes.push_back(distinct > 0 ? values[random() % values.size()] : values[std::size_t(at)]);
+    std::sort(sizes.begin(), sizes.end());
+    return sizes;
+}
+
+TEST(ExactSumByPairs, NamesASubsetWithTheTargetSumAndFindsOneAmongManySizes)
+{
+    std::mt19937_64 random(15);
+    const int trials = 40;
+    int found = 0;
+    for (int trial = 0; trial < trials; ++trial) {
+        const std::int64_t unit = trial % 2 == 0 ? 1 : 2048;
+        auto sizes = trial % 4 == 3 ? fewFitting(random, 300 + 100 * trial, unit << 20, 20, unit, 40)
+                                    : fewFitting(random, 300 + 100 * trial, unit << 20, 3 + trial % 5, unit);
+        std::shuffle(sizes.begin(), sizes.end(), random);
+        const std::int64_t target = std::accumulate(sizes.begin(), sizes.begin() + 2 + trial % 3, std::int64_t(0));
+        std::sort(sizes.begin(), sizes.end());
+        SCOPED_TRACE(testing::Message() << "trial " << trial << ", target " << target);
+        const auto members = subsetWithSumByPairs(sizes, target, std::uint64_t(1) << 18, random, always);
+        if (members) {
+            expectSubsetOf(sizes, *members, target);
+            ++found;
+        }
+    }
+    EXPECT_GE(found, trials * 9 / 10);
+    // No subset of even sizes makes an odd sum.
+    std::vector<std::int64_t> even;
+    for (std::int64_t size = 2; size <= 4000; size += 2)
+        even.push_back(size);
+    EXPECT_FALSE(subsetWithSumByPairs(even, 4001, std::uint64_t(1) << 16, random, always));
+}
+
+// Every split ends on the fullest subset, or says that none is fuller than the sum known;
+// cut short, what it found is still a subset above that sum. The split for one or two larger
+// sizes at once is the lowest where no more of them fit.
+TEST(SubsetByParts, EndsOnTheFullestSubsetAtEverySplitAndOnlyAboveWhatIsKnown)
+{
+    std::mt19937_64 random(16);
+    for (int trial = 0; trial < 150; ++trial) {
+        const std::int64_t unit = trial % 5 == 0 ? 2048 : 1;
+        auto sizes = trial % 2 == 0 ? fewFitting(random, 1 + trial % 16, unit * 100000, 1 + trial % 4, unit,
+                                                 trial % 3 == 0 ? 4 : 0)
+                                    : randomSizes(random, 1 + trial % 16, false);
+        std::sort(sizes.begin(), sizes.end());
+        const auto sums = everySubsetSum(sizes);
+        const std::int64_t limit = trial % 2 == 0 ? unit * 100000 + trial % 3
+                                                  : std::uniform_int_distribution<std::int64_t>(0, sums.back())(random);
+        const std::int64_t optimum = bestWithin(sums, limit);
+        const std::int64_t known =
+            trial % 4 == 0 ? 0 : bestWithin(sums, std::uniform_int_distribution<std::int64_t>(0, optimum)(random));
+        const int count = static_cast<int>(sizes.size());
+        std::vector<int> splits{0, std::uniform_int_distribution<int>(0, count)(random)};
+        for (const int together : {1, 2}) {
+            const int smaller = partsSplit(sizes, limit, together).smaller;
+            splits.push_back(smaller);
+            const auto runFits = [&](int from) {
+                return from + together < count &&
+                       std::accumulate(&sizes[std::size_t(from)], &sizes[std::size_t(from + together)] + 1,
+                                       std::int64_t(0)) <= limit;
+            };
+            EXPECT_FALSE(runFits(smaller)) << "trial " << trial;
+            if (smaller > 0) {
+                EXPECT_TRUE(runFits(smaller - 1)) << "trial " << trial;
+            }
+        }
+        for (const int smaller : splits) {
+            SCOPED_TRACE(testing::Message()
+                         << "trial " << trial << ", limit " << limit << ", known " << known << ", smaller " << smaller);
+            const auto search = [&](std::uint64_t maxSteps) {
+                return largestSubsetByParts(sizes, limit, smaller, known, maxSteps, std::size_t(1) << 26, always);
+            };
+            const PartsOutcome outcome = search(std::uint64_t(1) << 40);
+            EXPECT_TRUE(outcome.finished);
+            EXPECT_EQ(outcome.fuller.has_value(), optimum > known);
+            if (outcome.fuller) {
+                EXPECT_EQ(outcome.fuller->sum, optimum);
+                expectSubsetOf(sizes, outcome.fuller->members, optimum);
+            }
+            const PartsOutcome cut = search(std::uint64_t(trial % 9));
+            if (cut.fuller) {
+                EXPECT_GT(cut.fuller->sum, known);
+                EXPECT_LE(cut.fuller->sum, optimum);
+                expectSubsetOf(sizes, cut.fuller->members, cut.fuller->sum);
+            }
+            if (cut.finished) {
+                EXPECT_EQ(cut.fuller ? cut.fuller->sum : known, std::max(known, optimum));
+            }
+        }
+    }
+    // A bitset of the smaller sizes beyond the memory bound is not built.
+    const std::vector<std::int64_t> sizes{1, 2, std::int64_t(1) << 40};
+    const std::int64_t limit = std::int64_t(1) << 40;
+    EXPECT_FALSE(largestSubsetByParts(sizes, limit, 2, 0, std::uint64_t(1) << 40, 1 << 20, always).finished);
+}
+
+struct LimitsCase {
+    const char *name;
+    FullestSubsetLimits limits;
+};
+
+// The defaults solve 20 sizes whole. Small cores take every size above four through the fill
+// completed by pairs, the search by parts and then the cores and proofs; the others leave out
+// the first two to force small cores, the proving bitset (before the cores or after them), its
+// coarse buckets, and the halving that names the members of an optimum it found; the last
+// proves by parts alone.
+std::vector<LimitsCase> limitCases()
+{
+    FullestSubsetLimits smallCores;
+    smallCores.halvesCore = 4;
+    smallCores.bitsetCore = 5;
+    smallCores.bitsetCoreSums = 64;
+    smallCores.quietRounds = 3;
+    smallCores.quietRoundsBeforeExactProof = 3;
+    smallCores.proofWordSteps = std::uint64_t(1) << 22;
+    smallCores.eagerProofWordSteps = 0;
+    FullestSubsetLimits coresOnly = smallCores;
+    coresOnly.pairSteps = 0;
+    coresOnly.partsSteps = 0;
+    FullestSubsetLimits coarseProof = coresOnly;
+    coarseProof.maxBytes = 64;
+    coarseProof.proofWordSteps = 40;
+    FullestSubsetLimits eagerProof = coresOnly;
+    eagerProof.eagerProofWordSteps = coresOnly.proofWordSteps;
+    FullestSubsetLimits partsAlone = coresOnly;
+    partsAlone.partsSteps = FullestSubsetLimits{}.partsSteps;
+    partsAlone.quietRounds = partsAlone.quietRoundsBeforeExactProof = 0;
+    partsAlone.proofWordSteps = 0;
+    return {{"defaults", {}},
+            {"small cores", smallCores},
+            {"cores only", coresOnly},
+            {"coarse proof", coarseProof},
+            {"eager proof", eagerProof},
+            {"parts alone", partsAlone}};
+}
+
+void expectHonestFill(std::span<const std::int64_t> sizes, std::int64_t capacity, const FullestSubset &fill,
+                      std::int64_t optimum)
+{
+    EXPECT_EQ(sumOf(sizes, fill.members), fill.sum);
+    EXPECT_TRUE(std::is_sorted(fill.members.begin(), fill.members.end()));
+    EXPECT_EQ(std::adjacent_find(fill.members.begin(), fill.members.end()), fill.members.end());
+    for (const int member : fill.members)
+        EXPECT_GT(sizes[std::size_t(member)], 0);
+    EXPECT_LE(fill.sum, capacity);
+    EXPECT_LE(fill.sum, optimum);
+    EXPECT_GE(fill.upperBound, optimum);
+    EXPECT_LE(fill.upperBound, fill.plainBound);
+    EXPECT_GE(fill.plainBound, optimum);
+}
+
+std::int64_t divisorOfFitting(std::span<const std::int64_t> sizes, std::int64_t capacity)
+{
+    std::int64_t divisor = 0;
+    for (const std::int64_t size : sizes)
+        if (size <= capacity)
+            divisor = std::gcd(divisor, size);
+    return std::max<std::int64_t>(divisor, 1);
+}
+
+TEST(FullestSubset, MatchesEveryOptimumItClaimsAndBoundsItOtherwise)
+{
+    std::mt19937_64 random(14);
+    const std::vector<LimitsCase> cases = limitCases();
+    std::vector<int> boundedBetween(cases.size(), 0); // neither optimal nor merely the plain bound
+    std::vector<int> proven(cases.size(), 0);         // optimal below the plain bound
+    for (int trial = 0; trial < 200; ++trial) {
+        auto sizes = randomSizes(random, 1 + trial % 20);
+        if (trial % 7 == 0)
+            sizes[0] = 0; // an empty file: never chosen, never counted
+        const auto sums = everySubsetSum(sizes);
+        const std::int64_t capacity = std::uniform_int_distribution<std::int64_t>(0, sums.back() * 3 / 4 + 1)(random);
+        const std::int64_t optimum = bestWithin(sums, capacity);
+        for (std::size_t at = 0; at < cases.size(); ++at) {
+            const LimitsCase &limits = cases[at];
+            std::vector<std::int64_t> improvements;
+            const FullestSubset fill = fullestSubset(sizes, capacity, limits.limits,
+                                                     {always, [&](std::int64_t sum) { improvements.push_back(sum); }});
+            SCOPED_TRACE(testing::Message() << limits.name << ", trial " << trial << ", capacity " << capacity);
+            expectHonestFill(sizes, capacity, fill, optimum);
+            if (fill.optimal()) {
+                EXPECT_EQ(fill.sum, optimum);
+            }
+            // Whole cores, or an exact proof within the memory bound and the word steps.
+            const std::string name = limits.name;
+            const bool provable =
+                name == "defaults" || (name != "coarse proof" && name != "parts alone" &&
+                                       fill.plainBound / divisorOfFitting(sizes, capacity) < 10000000);
+            if (provable) {
+                EXPECT_TRUE(fill.optimal());
+            }
+            boundedBetween[at] += fill.sum < fill.upperBound && fill.upperBound < fill.plainBound ? 1 : 0;
+            proven[at] += fill.optimal() && fill.sum < fill.plainBound ? 1 : 0;
+            ASSERT_FALSE(improvements.empty());
+            EXPECT_TRUE(std::is_sorted(improvements.begin(), improvements.end()));
+            EXPECT_EQ(improvements.back(), fill.sum);
+        }
+    }
+    EXPECT_GT(boundedBetween[3], 0) << "coarse buckets should bound some fills below the plain bound";
+    EXPECT_GT(proven[5], 60) << "the search by parts should prove most fills that are not full";
+}
+
+// Hundreds and thousands of sizes with the default limits, against a plain bitset over every
+// sum: few of them fitting at once with or without a fill to the last unit, repeated sizes,
+// large with small, and many small ones; in bytes and in whole blocks.
+TEST(FullestSubset, ManySizesReachTheOptimumAndProveIt)
+{
+    std::mt19937_64 random(17);
+    using Shape = std::function<std::vector<std::int64_t>(std::int64_t capacity, std::int64_t unit)>;
+    const std::vector<std::pair<const char *, Shape>> shapes{
+        {"three fit, thousands", [&](std::int64_t c, std::int64_t u) { return fewFitting(random, 2000, c, 3, u); }},
+        {"three fit, a hundred", [&](std::int64_t c, std::int64_t u) { return fewFitting(random, 100, c, 3, u); }},
+        {"four fit, repeated", [&](std::int64_t c, std::int64_t u) { return fewFitting(random, 600, c, 4, u, 25); }},
+        {"five fit", [&](std::int64_t c, std::int64_t u) { return fewFitting(random, 400, c, 5, u); }},
+        {"twelve fit", [&](std::int64_t c, std::int64_t u) { return fewFitting(random, 800, c, 12, u); }},
+        {"large and small",
+         [&](std::int64_t c, std::int64_t u) {
+             auto sizes = fewFitting(random, 450, c, 2, u);
+             const auto small = fewFitting(random, 50, c / 50, 3, u);
+             sizes.insert(sizes.end(), small.begin(), small.end());
+             std::shuffle(sizes.begin(), sizes.end(), random);
+             return sizes;
+         }},
+        {"many small", [&](std::int64_t c, std::int64_t u) { return fewFitting(random, 1500, c / 100, 50, u); }},
+        {"six fit, none to the last unit",
+         [&](std::int64_t c, std::int64_t u) {
+             // Every size one unit above a multiple of 1000: j sizes end in j units.
+             auto sizes = fewFitting(random, 300, c, 6, 1000 * u);
+             for (std::int64_t &size : sizes)
+                 size += u;
+             return sizes;
+         }},
+    };
+    for (const auto &[name, shape] : shapes) {
+        for (const std::int64_t unit : {1, 2048}) {
+            const std::int64_t capacity = unit * (std::int64_t(1) << 19) + (unit > 1 ? 777 : 0);
+            const std::vector<std::int64_t> sizes = shape(capacity, unit);
+            const std::int64_t optimum = *largestSubsetSumByBitset(sizes, capacity, std::size_t(1) << 26, always);
+            const FullestSubset fill = fullestSubset(sizes, capacity, {}, {always, {}});
+            SCOPED_TRACE(testing::Message() << name << ", unit " << unit);
+            expectHonestFill(sizes, capacity, fill, optimum);
+            EXPECT_EQ(fill.sum, optimum);
+            EXPECT_TRUE(fill.optimal());
+        }
+    }
+}
+
+TEST(FullestSubset, StoppedAtOnceItKeepsTheFirstFitAndTheBoundItKnows)
+{
+    const std::vector<std::int64_t> sizes{70, 50, 40, 30, 11, 9};
+    const FullestSubset fill = fullestSubset(sizes, 100, {}, {[] { return false; }, {}});
+    EXPECT_EQ(fill.members, (std::vector<int>{0, 3})); // 70 + 30, found before any question
+    EXPECT_EQ(fill.sum, 100);
+    EXPECT_TRUE(fill.optimal());
+
+    const FullestSubset stopped = fullestSubset(sizes, 99, {}, {[] { return false; }, {}});
+    EXPECT_EQ(stopped.members, (std::vector<int>{0, 4, 5})); // 70 + 11 + 9 by first fit
+    EXPECT_EQ(stopped.sum, 90);
+    EXPECT_EQ(stopped.upperBound, 99);
+    EXPECT_FALSE(stopped.optimal());
+}
+
+TEST(FullestSubset, TakesEverythingThatFitsWhenAllOfItDoes)
+{
+    const std::vector<std::int64_t> sizes{5, 0, 200, 7};
+    const FullestSubset fill = fullestSubset(sizes, 100, {}, {always, {}});
+    EXPECT_EQ(fill.members, (std::vector<int>{0, 3}));
+    EXPECT_EQ(fill.sum, 12);
+    EXPECT_TRUE(fill.optimal());
+    EXPECT_EQ(fill.plainBound, 12);
+}
+
+} // namespace

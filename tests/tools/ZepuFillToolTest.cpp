@@ -1,0 +1,336 @@
+// zepu-fill run as its users run it, on small temporary trees: output byte for byte, names
+// that are not text, links and unreadable folders, the options' errors, the time limit,
+// Ctrl-C, and a hundred thousand files.
+#include "tests/platform/TemporaryTree.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <csignal>
+#include <fstream>
+#include <poll.h>
+#include <random>
+#include <sched.h>
+#include <set>
+#include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+struct ToolRun {
+    int exitStatus = -1; // 77 when the child could not drop root's rights
+    std::string out;
+    std::string err;
+};
+
+enum class RunAs { user, withoutRootsRights, interruptedOnceCatching };
+
+// Whether the process has a handler for SIGINT, from its caught-signals mask.
+bool catchesInterrupt(pid_t pid)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.starts_with("SigCgt:"))
+            return (std::stoull(line.substr(7), nullptr, 16) >> (SIGINT - 1) & 1) != 0;
+    return false;
+}
+
+ToolRun runTool(const std::vector<std::string> &arguments, RunAs runAs = RunAs::user)
+{
+    int outPipe[2];
+    int errPipe[2];
+    if (pipe(outPipe) != 0 || pipe(errPipe) != 0)
+        return {};
+    const pid_t child = fork();
+    if (child == 0) {
+        dup2(outPipe[1], STDOUT_FILENO);
+        dup2(errPipe[1], STDERR_FILENO);
+        for (const int end : {outPipe[0], outPipe[1], errPipe[0], errPipe[1]})
+            close(end);
+        if (runAs == RunAs::withoutRootsRights && geteuid() == 0 && unshare(CLONE_NEWUSER) != 0)
+            _exit(77);
+        std::vector<char *> argv{const_cast<char *>(ZEPU_FILL_TOOL)};
+        for (const std::string &argument : arguments)
+            argv.push_back(const_cast<char *>(argument.c_str()));
+        argv.push_back(nullptr);
+        execv(ZEPU_FILL_TOOL, argv.data());
+        _exit(127);
+    }
+    close(outPipe[1]);
+    close(errPipe[1]);
+    ToolRun run;
+    pollfd ends[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
+    std::string *texts[2] = {&run.out, &run.err};
+    int open = 2;
+    std::optional<std::chrono::steady_clock::time_point> interruptAt;
+    bool interrupted = runAs != RunAs::interruptedOnceCatching;
+    while (open > 0) {
+        poll(ends, 2, 10);
+        for (int at = 0; at < 2; ++at) {
+            if (ends[at].fd < 0 || ends[at].revents == 0)
+                continue;
+            char buffer[65536];
+            const ssize_t count = read(ends[at].fd, buffer, sizeof buffer);
+            if (count > 0) {
+                texts[at]->append(buffer, std::size_t(count));
+            } else {
+                close(ends[at].fd);
+                ends[at].fd = -1;
+                --open;
+            }
+        }
+        // Ctrl-C a moment after the handler is in place, while the search runs.
+        if (!interrupted && !interruptAt && catchesInterrupt(child))
+            interruptAt = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+        if (!interrupted && interruptAt && std::chrono::steady_clock::now() >= *interruptAt) {
+            kill(child, SIGINT);
+            interrupted = true;
+        }
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    run.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return run;
+}
+
+std::vector<std::string> lines(const std::string &text)
+{
+    std::vector<std::string> result;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        result.push_back(line);
+    return result;
+}
+
+// Files shaped like a video folder, no two alike, in plain bytes: few fit a disc, no disc is
+// filled to the byte, and proving each one takes the coarse buckets: a long run with --all.
+void videoFolder(const TemporaryTree &tree, int count)
+{
+    std::mt19937_64 random(31);
+    for (int index = 0; index < count; ++index)
+        tree.file("v" + std::to_string(index),
+                  std::int64_t(50e6 * std::pow(80.0, std::uniform_real_distribution<double>(0, 1)(random))));
+}
+
+TEST(ZepuFillTool, ListsTheFullestDiscAndSummarisesIt)
+{
+    TemporaryTree tree;
+    tree.folder("music");
+    tree.file("music/a", 600);
+    tree.file("music/b", 500);
+    tree.file("music/c", 400);
+    tree.file("music/empty", 0);
+    const ToolRun one = runTool({"-s", "1000", tree.root() + "music"});
+    EXPECT_EQ(one.exitStatus, 0);
+    const std::string folder = tree.root() + "music/";
+    EXPECT_EQ(one.out, "1\t600\t" + folder + "a\n1\t400\t" + folder + "c\n1\t0\t" + folder + "empty\n");
+    EXPECT_EQ(one.err, "disc 1: 1000 bytes, 100.00% of 1000, 3 files, optimal\nnot placed: 1 file, 500 bytes\n");
+
+    const ToolRun all = runTool({"--all", "-s", "1000", "--reserve", "10", tree.root() + "music/"});
+    EXPECT_EQ(all.out,
+              "1\t500\t" + folder + "b\n1\t400\t" + folder + "c\n1\t0\t" + folder + "empty\n2\t600\t" + folder + "a\n");
+    EXPECT_EQ(all.err, "disc 1: 900 bytes, 90.00% of 1000, 3 files, optimal\n"
+                       "disc 2: 600 bytes, 60.00% of 1000, 1 file, optimal\n");
+}
+
+TEST(ZepuFillTool, JsonWithBlocksAndFoldersKeptTogether)
+{
+    TemporaryTree tree;
+    for (const char *album : {"one", "two", "three"}) {
+        tree.folder(album);
+        for (int track = 0; track < 3; ++track)
+            tree.file(std::string(album) + "/" + std::to_string(track), 1000 + 100 * track); // 1 block each
+    }
+    tree.file("loose", 5000); // 3 blocks
+    const ToolRun run = runTool({"--all", "-b", "2048", "-s", "14K", "-g", "1", "--json", tree.root()});
+    EXPECT_EQ(run.exitStatus, 0);
+    // Albums of 3 blocks and the loose file of 3: two units a disc of 7 blocks.
+    EXPECT_NE(run.out.find("\"target\": 14336,\n  \"reserve\": 0,\n  \"block\": 2048,"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\"disc\": 2,\n      \"fill\": 12288,\n      \"percent\": 85.71,\n      \"optimal\": true,\n"
+                           "      \"shortOfOptimumAtMost\": 0,\n"),
+              std::string::npos)
+        << run.out;
+    EXPECT_EQ(run.out.find("\"disc\": 3"), std::string::npos);
+    // Each album's files on one disc.
+    for (const char *album : {"one", "two", "three"}) {
+        std::set<std::size_t> discs;
+        const std::size_t first = run.out.find(tree.root() + album + "/0");
+        for (int track = 0; track < 3; ++track) {
+            const std::size_t at = run.out.find(tree.root() + album + "/" + std::to_string(track));
+            ASSERT_NE(at, std::string::npos);
+            discs.insert(run.out.rfind("\"disc\": ", at));
+        }
+        EXPECT_EQ(discs.size(), 1u) << album << " split at " << first;
+    }
+    const auto summary = lines(run.err);
+    ASSERT_EQ(summary.size(), 2u) << run.err;
+    const std::string files = summary[0].substr(38, 1) + summary[1].substr(38, 1); // 3 + 3 and 3 + 1
+    EXPECT_TRUE(files == "64" || files == "46") << run.err;
+    for (std::size_t disc = 0; disc < 2; ++disc) {
+        EXPECT_TRUE(summary[disc].starts_with("disc " + std::to_string(disc + 1) + ": 12288 bytes, 85.71% of 14336, "));
+        EXPECT_TRUE(summary[disc].ends_with(" files, optimal"));
+    }
+}
+
+TEST(ZepuFillTool, NulSeparatedPathsKeepOddNamesByteForByte)
+{
+    TemporaryTree tree;
+    const std::vector<std::string> names{"-dash",  std::string("new\nline", 8), "tab\there", "caf\xe9", "quote'\"\\",
+                                         " space "};
+    for (std::size_t at = 0; at < names.size(); ++at)
+        tree.file(names[at], 100 + std::int64_t(at));
+    const ToolRun first = runTool({"-0", "-s", "1M", tree.root()});
+    EXPECT_EQ(first.exitStatus, 0);
+    std::vector<std::string> sorted = names;
+    std::sort(sorted.begin(), sorted.end());
+    std::string expected;
+    for (const std::string &name : sorted)
+        expected += tree.root() + name + '\0';
+    EXPECT_EQ(first.out, expected);
+
+    const ToolRun second = runTool({"--all", "--disc", "2", "-0", "-s", "211", tree.root()});
+    EXPECT_EQ(second.exitStatus, 0);
+    EXPECT_EQ(std::count(second.out.begin(), second.out.end(), '\0'), 2);
+    EXPECT_EQ(lines(second.err).size(), 3u) << second.err;
+}
+
+TEST(ZepuFillTool, FollowsLinksToFilesOnlyAndPassesOverUnreadableFolders)
+{
+    TemporaryTree tree;
+    ASSERT_EQ(chmod(tree.root().c_str(), 0755), 0);
+    tree.file("real", 300);
+    tree.link("to-file", "real");
+    tree.link("dangling", "gone");
+    tree.folder("inside");
+    tree.file("inside/x", 50);
+    tree.link("to-folder", "inside");
+    tree.folder("locked");
+    tree.file("locked/secret", 70);
+    ASSERT_EQ(chmod((tree.root() + "locked").c_str(), 0), 0);
+
+    const ToolRun run = runTool({"-s", "1G", tree.root()}, RunAs::withoutRootsRights);
+    if (run.exitStatus == 77)
+        GTEST_SKIP() << "no user namespace to drop root's rights in";
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_EQ(run.out, "1\t50\t" + tree.root() + "inside/x\n1\t300\t" + tree.root() + "real\n1\t300\t" + tree.root() +
+                           "to-file\n");
+    EXPECT_EQ(lines(run.err),
+              (std::vector<std::string>{"zepu-fill: cannot read folder " + tree.root() + "locked: Permission denied",
+                                        "disc 1: 650 bytes, 0.00% of 1073741824, 3 files, optimal"}));
+
+    const ToolRun nothing = runTool({tree.root() + "locked", tree.root() + "missing"}, RunAs::withoutRootsRights);
+    EXPECT_EQ(nothing.exitStatus, 1);
+    EXPECT_EQ(nothing.out, "");
+    EXPECT_EQ(lines(nothing.err),
+              (std::vector<std::string>{"zepu-fill: cannot read folder " + tree.root() + "locked: Permission denied",
+                                        "zepu-fill: cannot read " + tree.root() + "missing: No such file or directory",
+                                        "zepu-fill: nothing could be read"}));
+}
+
+TEST(ZepuFillTool, BadArgumentsGetOneLineAndStatus2)
+{
+    const std::vector<std::vector<std::string>> badArguments{
+        {},
+        {"-s", "0", "x"},
+        {"-s", "cd"},
+        {"--size"},
+        {"-b", "1.5", "x"},
+        {"-n", "0", "x"},
+        {"-n", "2", "--all", "x"},
+        {"-0", "-n", "2", "x"},
+        {"--json", "-0", "x"},
+        {"--time-limit", "soon", "x"},
+        {"--reserve", "1G", "x"},
+        {"--frobnicate", "x"},
+    };
+    for (const auto &arguments : badArguments) {
+        const ToolRun bad = runTool(arguments);
+        SCOPED_TRACE(testing::PrintToString(arguments));
+        EXPECT_EQ(bad.exitStatus, 2);
+        EXPECT_EQ(bad.out, "");
+        EXPECT_TRUE(bad.err.starts_with("zepu-fill: ")) << bad.err;
+        EXPECT_EQ(bad.err.find('\n'), bad.err.size() - 1) << bad.err;
+    }
+}
+
+TEST(ZepuFillTool, HelpAndManualPageNameEveryOption)
+{
+    const ToolRun help = runTool({"--help"});
+    EXPECT_EQ(help.exitStatus, 0);
+    EXPECT_TRUE(help.out.starts_with("usage: zepu-fill [OPTIONS] PATH...\n")) << help.out;
+    std::ifstream page(ZEPU_FILL_MANUAL);
+    std::stringstream manual;
+    manual << page.rdbuf();
+    for (const char *option : {"--size", "--block", "--reserve", "--max-depth", "--keep-together", "--discs", "--all",
+                               "--disc", "--null", "--json", "--time-limit", "--help"}) {
+        EXPECT_NE(help.out.find(option), std::string::npos) << option;
+        std::string escaped; // roff writes each "-" as "\-"
+        for (const char c : std::string(option))
+            escaped += c == '-' ? std::string("\\-") : std::string(1, c);
+        EXPECT_NE(manual.str().find(escaped), std::string::npos) << option;
+    }
+    for (const char *medium : {"cd74\t681984000", "cd80\t737280000", "dvd\t4700372992", "dvd-dl\t8543666176",
+                               "bd25\t25025314816", "bd50\t50050629632"})
+        EXPECT_NE(manual.str().find(medium), std::string::npos) << medium;
+}
+
+TEST(ZepuFillTool, TimeLimitEndsTheSearchWithTheBestFillsSoFar)
+{
+    TemporaryTree tree;
+    videoFolder(tree, 1500);
+    const ToolRun run = runTool({"--all", "-s", "cd74", "--time-limit", "0.3", tree.root()});
+    EXPECT_EQ(run.exitStatus, 0);
+    const auto summary = lines(run.err);
+    ASSERT_FALSE(summary.empty());
+    EXPECT_EQ(summary.back(), "zepu-fill: time limit reached: the fills above are the best found in time");
+    EXPECT_NE(run.err.find("best found"), std::string::npos);
+    // Every file that fits a disc is still on one, once.
+    std::set<std::string> placed;
+    for (const std::string &line : lines(run.out))
+        EXPECT_TRUE(placed.insert(line.substr(line.rfind('\t') + 1)).second) << line;
+    const auto leftOut = std::count_if(summary.begin(), summary.end(),
+                                       [](const std::string &line) { return line.starts_with("zepu-fill: left out"); });
+    EXPECT_EQ(placed.size() + std::size_t(leftOut), 1500u);
+}
+
+TEST(ZepuFillTool, CtrlCPrintsTheBestFillsSoFarAndExits130)
+{
+    TemporaryTree tree;
+    videoFolder(tree, 1500);
+    const ToolRun run = runTool({"--all", "-s", "cd74", "--json", tree.root()}, RunAs::interruptedOnceCatching);
+    EXPECT_EQ(run.exitStatus, 130);
+    EXPECT_TRUE(run.out.starts_with("{\n  \"target\": 681984000,")) << run.out.substr(0, 200);
+    EXPECT_TRUE(run.out.ends_with("\n}\n"));
+    EXPECT_NE(run.out.find("\"optimal\": false"), std::string::npos);
+    EXPECT_EQ(lines(run.err).back(), "zepu-fill: interrupted: the fills above are the best found so far");
+}
+
+TEST(ZepuFillTool, TakesAHundredThousandFiles)
+{
+    TemporaryTree tree;
+    std::mt19937_64 random(32);
+    for (int folder = 0; folder < 100; ++folder) {
+        tree.folder(std::to_string(folder));
+        for (int file = 0; file < 1000; ++file)
+            tree.file(std::to_string(folder) + "/" + std::to_string(file),
+                      std::uniform_int_distribution<std::int64_t>(1, 100000)(random));
+    }
+    const ToolRun run = runTool({"--all", "-s", "1G", tree.root()});
+    EXPECT_EQ(run.exitStatus, 0);
+    std::set<std::string> placed;
+    for (const std::string &line : lines(run.out))
+        placed.insert(line.substr(line.rfind('\t') + 1));
+    EXPECT_EQ(placed.size(), 100000u);
+    const auto summary = lines(run.err);
+    ASSERT_EQ(summary.size(), 5u) << run.err; // about 5 GB onto 1 GB discs
+    for (std::size_t disc = 0; disc + 1 < summary.size(); ++disc) {
+        EXPECT_NE(summary[disc].find(": 1073741824 bytes, 100.00% of 1073741824, "), std::string::npos)
+            << summary[disc];
+        EXPECT_TRUE(summary[disc].ends_with(" files, optimal")) << summary[disc];
+    }
+}
+
+} // namespace
