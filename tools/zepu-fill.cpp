@@ -50,7 +50,8 @@ int main(int argc, char **argv)
 
     RunControl control(options.timeLimit, isatty(STDERR_FILENO) ? &std::cerr : nullptr, options.target);
     const DiscPlan plan = planDiscs(
-        catalogue, {options.capacity(), options.block, options.discs}, FullestSubsetLimits{},
+        catalogue, blockRoundedCosts(catalogue, options.block), {{options.capacity(), 0, {}}, options.discs},
+        FullestSubsetLimits{},
         {[&] { return control.keepGoing(); }, [&](int disc, std::int64_t fill) { control.improved(disc, fill); }});
     control.clearProgress();
 
