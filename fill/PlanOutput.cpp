@@ -126,7 +126,7 @@ void writeSummary(std::ostream &err, const Catalogue &catalogue, const DiscPlan 
 {
     for (const int unit : plan.tooLarge)
         err << "zepu-fill: left out, larger than a disc: " << catalogue.units[std::size_t(unit)].path << " ("
-            << plan.unitSizes[std::size_t(unit)] << " bytes)\n";
+            << plan.unitCosts[std::size_t(unit)] << " bytes)\n";
     for (std::size_t at = 0; at < plan.discs.size(); ++at) {
         const Disc &disc = plan.discs[at];
         err << "disc " << at + 1 << ": " << disc.fill << " bytes, " << percentText(disc.fill, target) << "% of "
@@ -144,7 +144,7 @@ void writeSummary(std::ostream &err, const Catalogue &catalogue, const DiscPlan 
         std::int64_t bytes = 0;
         for (const int unit : plan.unplaced) {
             files += catalogue.units[std::size_t(unit)].fileCount;
-            bytes += plan.unitSizes[std::size_t(unit)];
+            bytes += plan.unitCosts[std::size_t(unit)];
         }
         err << "not placed: " << files << (files == 1 ? " file, " : " files, ") << bytes << " bytes\n";
     }

@@ -58,7 +58,8 @@ int fill(const std::vector<std::string_view> &arguments)
     // A time limit that ran out during the scan leaves the quick first fill for every disc.
     control.keepGoing();
     const DiscPlan plan = planDiscs(
-        catalogue, {options.capacity(), options.block, options.discs}, FullestSubsetLimits{},
+        catalogue, blockRoundedCosts(catalogue, options.block), {{options.capacity(), 0, {}}, options.discs},
+        FullestSubsetLimits{},
         {[&] { return control.keepGoing(); }, [&](int disc, std::int64_t fill) { control.improved(disc, fill); }});
     control.clearProgress();
 

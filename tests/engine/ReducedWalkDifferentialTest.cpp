@@ -95,7 +95,7 @@ private:
     std::vector<std::int64_t> sizes(int count)
     {
         std::vector<std::int64_t> made(std::size_t(count), 0);
-        switch (pick(0, 7)) {
+        switch (pick(0, 8)) {
         case 0: // small sizes: ties everywhere
             for (auto &size : made)
                 size = pick64(1, 12);
@@ -131,6 +131,12 @@ private:
             for (auto &size : made)
                 size = pick64(690000, 700000);
             break;
+        case 7: { // runs of two or three sizes between other sizes
+            const std::int64_t repeated[] = {pick64(1, 300), pick64(1, 300), pick64(1, 300)};
+            for (auto &size : made)
+                size = pick(0, 2) ? repeated[pick(0, 2)] : pick64(1, 300);
+            break;
+        }
         default:
             for (auto &size : made)
                 size = pick64(1, 1000);

@@ -20,7 +20,7 @@ struct SmallPlan {
         for (const auto &[path, size] : files)
             catalogue.files.push_back({path, size});
         catalogue.units = {{"a", 0, 2}, {"b", 2, 1}, {"huge", 3, 1}, {"rest", 4, 1}};
-        plan.unitSizes = {1000, 995, 5000, 7};
+        plan.unitCosts = {1000, 995, 5000, 7};
         plan.discs = {{{0}, 1000, 1000, 1000, 2}, {{1}, 995, 998, 1000, 1}};
         plan.tooLarge = {2};
         plan.unplaced = {3};
