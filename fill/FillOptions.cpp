@@ -19,8 +19,9 @@ constexpr std::string_view usage =
     "\n"
     "Target:\n"
     "  -s, --size SIZE         the disc's size (default 650M): bytes, a number with K, M, G\n"
-    "                          or T (binary multiples), or a medium: cd74 681984000,\n"
-    "                          cd80 737280000, dvd 4700372992, dvd-dl 8543666176,\n"
+    "                          or T (or KiB...TiB: 1K = 1024) or with KB, MB, GB or TB\n"
+    "                          (1KB = 1000), or a medium: cd74 681984000, cd80 737280000,\n"
+    "                          dvd 4700372992 (4.7G is more), dvd-dl 8543666176,\n"
     "                          bd25 25025314816, bd50 50050629632\n"
     "  -b, --block N           round every file up to whole blocks of N bytes (2048 for\n"
     "                          optical discs)\n"
@@ -42,17 +43,21 @@ constexpr std::string_view usage =
     "\n"
     "Output (stdout; a summary per disc goes to stderr):\n"
     "                          one line per file: disc, size in bytes, path, tab-separated\n"
+    "                          (a tab, newline or backslash in a path as \\t, \\n, \\\\)\n"
     "  -0, --null              the paths only, each ended by a NUL (one disc, or --disc K)\n"
     "      --json              a JSON document with every disc, its files, its fill, the\n"
     "                          target and whether the fill is proven optimal\n"
     "\n"
     "Search:\n"
-    "      --time-limit SECONDS  end the search then with the best fills found; Ctrl-C does\n"
-    "                          the same and exits with 130\n"
+    "      --time-limit SECONDS  end the search that long after the start (reading the\n"
+    "                          files included) with the best fills found; Ctrl-C, SIGTERM\n"
+    "                          and SIGHUP do the same and exit with 128 + the signal\n"
     "      --help              show this text\n"
+    "      --version           print the version\n"
     "\n"
-    "Exit status: 0 on success, 1 when no PATH could be read, 2 for bad arguments,\n"
-    "130 after Ctrl-C. zepu-fill writes no files.\n";
+    "Exit status: 0 on success, 1 when no PATH could be read, the output could not be\n"
+    "written or memory ran out, 2 for bad arguments, 128 + the signal's number after a\n"
+    "stop signal (130 after Ctrl-C). zepu-fill writes no files.\n";
 
 int wholeNumber(std::string_view option, std::string_view text, int least)
 {
@@ -74,6 +79,9 @@ std::int64_t byteCount(std::string_view option, std::string_view text, std::opti
     return *parsed;
 }
 
+// About 31 years: far from where a deadline on the steady clock, in nanoseconds, overflows.
+constexpr double longestTimeLimit = 1e9;
+
 double seconds(std::string_view option, std::string_view text)
 {
     const std::string copy(text);
@@ -82,6 +90,9 @@ double seconds(std::string_view option, std::string_view text)
     if (copy.empty() || end != copy.c_str() + copy.size() || !std::isfinite(value) || value <= 0 ||
         copy.find_first_not_of("0123456789.") != std::string::npos)
         throw BadArguments(std::string(option) + ": not a number of seconds above 0: " + copy);
+    if (value > longestTimeLimit)
+        throw BadArguments(std::string(option) + ": at most " + std::to_string(std::int64_t(longestTimeLimit)) +
+                           " seconds (leave it out for no limit): " + copy);
     return value;
 }
 
@@ -95,10 +106,14 @@ std::string_view fillUsage()
 FillOptions parseFillOptions(std::span<const std::string_view> arguments)
 {
     FillOptions options;
-    // --help answers whatever else is there.
+    // --help and --version answer whatever else is there.
     const auto end = std::find(arguments.begin(), arguments.end(), "--");
     if (std::find(arguments.begin(), end, "--help") != end) {
         options.help = true;
+        return options;
+    }
+    if (std::find(arguments.begin(), end, "--version") != end) {
+        options.version = true;
         return options;
     }
     bool all = false;
