@@ -26,6 +26,11 @@ constexpr std::string_view usage =
     "  -b, --block N           round every file up to whole blocks of N bytes (2048 for\n"
     "                          optical discs)\n"
     "      --reserve BYTES     keep BYTES free on every disc\n"
+    "      --image iso|none    iso: fit the ISO 9660 image with Rock Ridge and Joliet that\n"
+    "                          xorriso -as mkisofs -r -J and genisoimage -r -J build, its\n"
+    "                          own file system counted (the default with a medium's name;\n"
+    "                          -b is then not used); none: the files' bytes alone (the\n"
+    "                          default with a size in bytes)\n"
     "\n"
     "Files:\n"
     "      --max-depth N       read folders at most N levels below a given folder (0: only\n"
@@ -117,6 +122,8 @@ FillOptions parseFillOptions(std::span<const std::string_view> arguments)
         return options;
     }
     bool all = false;
+    bool mediumNamed = false;
+    std::optional<ImageForm> image;
     bool discsGiven = false;
     bool json = false;
     bool nul = false;
@@ -157,9 +164,16 @@ FillOptions parseFillOptions(std::span<const std::string_view> arguments)
         if (name == "-s" || name == "--size") {
             const std::string_view text = value();
             options.target = byteCount(name, text, parseDiscSize(text), 1);
+            mediumNamed =
+                std::any_of(media().begin(), media().end(), [&](const Medium &medium) { return medium.name == text; });
         } else if (name == "-b" || name == "--block") {
             const std::string_view text = value();
             options.block = byteCount(name, text, parseByteCount(text), 1);
+        } else if (name == "--image") {
+            const std::string_view text = value();
+            if (text != "iso" && text != "none")
+                throw BadArguments("--image: iso or none, not " + std::string(text));
+            image = text == "iso" ? ImageForm::iso : ImageForm::none;
         } else if (name == "--reserve") {
             const std::string_view text = value();
             options.reserve = byteCount(name, text, parseByteCount(text), 0);
@@ -205,6 +219,7 @@ FillOptions parseFillOptions(std::span<const std::string_view> arguments)
                            std::to_string(options.target) + " bytes");
     if (options.paths.empty())
         throw BadArguments("no PATH given (see --help)");
+    options.image = image.value_or(mediumNamed ? ImageForm::iso : ImageForm::none);
     options.output = nul ? OutputForm::nulPaths : json ? OutputForm::json : OutputForm::list;
     return options;
 }

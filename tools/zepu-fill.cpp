@@ -1,5 +1,6 @@
 // zepu-fill: fills a disc, or disc after disc, as full as possible with the files at the given
 // paths, and prints which files go where.
+#include "fill/DiscImage.h"
 #include "fill/DiscPlan.h"
 #include "fill/FillOptions.h"
 #include "fill/FolderScan.h"
@@ -57,9 +58,13 @@ int fill(const std::vector<std::string_view> &arguments)
 
     // A time limit that ran out during the scan leaves the quick first fill for every disc.
     control.keepGoing();
+    ImagePlanning planning{{}, {options.capacity(), 0, {}}};
+    if (options.image == ImageForm::iso)
+        planning = isoImagePlanning(catalogue, options.capacity());
+    else
+        planning.unitCosts = blockRoundedCosts(catalogue, options.block);
     const DiscPlan plan = planDiscs(
-        catalogue, blockRoundedCosts(catalogue, options.block), {{options.capacity(), 0, {}}, options.discs},
-        FullestSubsetLimits{},
+        catalogue, std::move(planning.unitCosts), {planning.space, options.discs}, FullestSubsetLimits{},
         {[&] { return control.keepGoing(); }, [&](int disc, std::int64_t fill) { control.improved(disc, fill); }});
     control.clearProgress();
 
@@ -68,7 +73,8 @@ int fill(const std::vector<std::string_view> &arguments)
              (plan.discs.size() == 1 ? " disc" : " discs"));
         return exitBadArguments;
     }
-    const PlanHeader header{options.target, options.block, options.reserve, options.onlyDisc};
+    const PlanHeader header{options.target, options.block, options.reserve, options.onlyDisc,
+                            options.image == ImageForm::iso};
     switch (options.output) {
     case OutputForm::list:
         writeList(std::cout, catalogue, plan, options.onlyDisc);
