@@ -1,5 +1,6 @@
 // zepu-fill: fills a disc, or disc after disc, as full as possible with the files at the given
 // paths, and prints which files go where.
+#include "fill/DiscFiles.h"
 #include "fill/DiscImage.h"
 #include "fill/DiscPlan.h"
 #include "fill/FillOptions.h"
@@ -88,6 +89,13 @@ int fill(const std::vector<std::string_view> &arguments)
     }
     std::cout.flush();
     writeSummary(std::cerr, catalogue, plan, header);
+    // A plan cut short by a signal is printed, but the files asked for are not written.
+    if (control.earlyEnd() != EarlyEnd::stopSignal) {
+        const DiscFilesRequest request{options.catalogue,     options.catalogueForm, options.linkDir,
+                                       options.symbolicLinks, options.force,         options.onlyDisc};
+        if (const int written = writeDiscFiles(request, catalogue, plan, warn))
+            return written;
+    }
     switch (control.earlyEnd()) {
     case EarlyEnd::none:
         return 0;

@@ -186,7 +186,8 @@ std::int64_t Layout::sectors()
 
 // Whether genisoimage builds the image at all: it stops at a name beyond the BMP or not UTF-8
 // ("Incorrectly encoded string"), at two names of a folder alike in their Joliet form ("have
-// the same Joliet name") and at folders too deep for a graft point.
+// the same Joliet name"), at folders too deep for a graft point, and at a name ending in '\',
+// whose graft point it reads as an escaped '='.
 bool genisoimageBuilds(const Tree &tree, std::span<const ImageEntry> entries)
 {
     const auto encodable = [](std::string_view name) {
@@ -212,9 +213,11 @@ bool genisoimageBuilds(const Tree &tree, std::span<const ImageEntry> entries)
         for (const int child : folder.folders)
             if (!distinct(tree.folders[static_cast<std::size_t>(child)].name))
                 return false;
-        for (const int file : folder.files)
-            if (!distinct(lastName(entries[static_cast<std::size_t>(file)].path)))
+        for (const int file : folder.files) {
+            const std::string_view name = lastName(entries[static_cast<std::size_t>(file)].path);
+            if (!distinct(name) || name.ends_with('\\'))
                 return false;
+        }
     }
     return true;
 }

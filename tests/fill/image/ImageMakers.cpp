@@ -6,7 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-std::string runProgram(const std::vector<std::string> &arguments, std::string &errors)
+std::string runProgram(const std::vector<std::string> &arguments, std::string &errors, int *status)
 {
     int out[2];
     int err[2];
@@ -45,9 +45,12 @@ std::string runProgram(const std::vector<std::string> &arguments, std::string &e
             }
         }
     }
-    int status = 0;
-    waitpid(child, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    int ended = 0;
+    waitpid(child, &ended, 0);
+    const int exitStatus = WIFEXITED(ended) ? WEXITSTATUS(ended) : 128 + WTERMSIG(ended);
+    if (status != nullptr)
+        *status = exitStatus;
+    if (exitStatus != 0)
         errors += "\n" + arguments[0] + " failed";
     return output;
 }

@@ -22,8 +22,9 @@ struct MadeSizes {
 // works).
 MadeSizes makersPrintSize(const std::vector<ListedFile> &files, const std::string &listPath, bool level3);
 
-// The standard output of a program run with `arguments`, its errors appended to `errors`.
-std::string runProgram(const std::vector<std::string> &arguments, std::string &errors);
+// The standard output of a program run with `arguments`, its errors appended to `errors` (and
+// " failed" when it did not exit with 0), its exit status in `status` when given.
+std::string runProgram(const std::vector<std::string> &arguments, std::string &errors, int *status = nullptr);
 
 // A graft-point list line's part: '\' and '=' escaped by a '\'.
 std::string graftEscaped(const std::string &path);
