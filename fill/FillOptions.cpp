@@ -47,12 +47,15 @@ constexpr std::string_view usage =
     "                          target and whether the fill is proven optimal\n"
     "\n"
     "Search:\n"
-    "      --time-limit SECONDS  end the search then with the best fills found; Ctrl-C does\n"
-    "                          the same and exits with 130\n"
+    "      --time-limit SECONDS  end the search that long after the start (reading the\n"
+    "                          files included) with the best fills found; Ctrl-C, SIGTERM\n"
+    "                          and SIGHUP do the same and exit with 128 + the signal\n"
     "      --help              show this text\n"
+    "      --version           print the version\n"
     "\n"
-    "Exit status: 0 on success, 1 when no PATH could be read, 2 for bad arguments,\n"
-    "130 after Ctrl-C. zepu-fill writes no files.\n";
+    "Exit status: 0 on success, 1 when no PATH could be read, the output could not be\n"
+    "written or memory ran out, 2 for bad arguments, 128 + the signal's number after a\n"
+    "stop signal (130 after Ctrl-C). zepu-fill writes no files.\n";
 
 int wholeNumber(std::string_view option, std::string_view text, int least)
 {
@@ -74,6 +77,9 @@ std::int64_t byteCount(std::string_view option, std::string_view text, std::opti
     return *parsed;
 }
 
+// About 31 years: far from where a deadline on the steady clock, in nanoseconds, overflows.
+constexpr double longestTimeLimit = 1e9;
+
 double seconds(std::string_view option, std::string_view text)
 {
     const std::string copy(text);
@@ -82,6 +88,9 @@ double seconds(std::string_view option, std::string_view text)
     if (copy.empty() || end != copy.c_str() + copy.size() || !std::isfinite(value) || value <= 0 ||
         copy.find_first_not_of("0123456789.") != std::string::npos)
         throw BadArguments(std::string(option) + ": not a number of seconds above 0: " + copy);
+    if (value > longestTimeLimit)
+        throw BadArguments(std::string(option) + ": at most " + std::to_string(std::int64_t(longestTimeLimit)) +
+                           " seconds (leave it out for no limit): " + copy);
     return value;
 }
 
@@ -95,10 +104,14 @@ std::string_view fillUsage()
 FillOptions parseFillOptions(std::span<const std::string_view> arguments)
 {
     FillOptions options;
-    // --help answers whatever else is there.
+    // --help and --version answer whatever else is there.
     const auto end = std::find(arguments.begin(), arguments.end(), "--");
     if (std::find(arguments.begin(), end, "--help") != end) {
         options.help = true;
+        return options;
+    }
+    if (std::find(arguments.begin(), end, "--version") != end) {
+        options.version = true;
         return options;
     }
     bool all = false;

@@ -23,6 +23,7 @@ struct FillOptions {
     std::optional<double> timeLimit; // seconds
     std::vector<std::string> paths;
     bool help = false;
+    bool version = false;
 
     std::int64_t capacity() const { return target - reserve; }
 };

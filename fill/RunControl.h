@@ -1,4 +1,4 @@
-// When the search ends early and what the terminal shows meanwhile: Ctrl-C and the time
+// When the search ends early and what the terminal shows meanwhile: a stop signal and the time
 // limit both end it with the best fills so far; on a terminal a progress line on stderr shows
 // the best fill of the disc at hand, its share of the target and the time spent.
 #pragma once
@@ -8,17 +8,16 @@
 #include <optional>
 #include <ostream>
 
-enum class EarlyEnd { none, timeLimit, interrupt };
+enum class EarlyEnd { none, timeLimit, stopSignal };
 
 class RunControl {
 public:
+    // Made when the program starts: the time limit counts from then, the scan included.
     // `progress`: where the progress line goes, or nullptr for none.
     RunControl(std::optional<double> timeLimitSeconds, std::ostream *progress, std::int64_t target);
 
-    // Ctrl-C from now on asks the search to end; a second Ctrl-C ends the program at once.
-    static void catchInterrupt();
-
-    // False once Ctrl-C came or the time limit passed; redraws the progress line now and then.
+    // False once a stop signal came or the time limit passed; redraws the progress line now
+    // and then.
     bool keepGoing();
     void improved(int disc, std::int64_t fill);
     // Takes the progress line off the terminal.
@@ -29,7 +28,7 @@ private:
     void draw();
 
     using Clock = std::chrono::steady_clock;
-    Clock::time_point start_ = Clock::now();
+    Clock::time_point start_;
     std::optional<Clock::time_point> deadline_;
     std::ostream *progress_;
     std::int64_t target_;

@@ -5,6 +5,8 @@
 #include "fill/FolderScan.h"
 #include "fill/PlanOutput.h"
 #include "fill/RunControl.h"
+#include "fill/StopSignals.h"
+#include "platform/CommandLineRun.h"
 
 #include <iostream>
 #include <string>
@@ -16,19 +18,15 @@ namespace {
 
 constexpr int exitNothingRead = 1;
 constexpr int exitBadArguments = 2;
-constexpr int exitInterrupted = 130;
+constexpr int exitSignalBase = 128;
 
 void warn(const std::string &message)
 {
     std::cerr << "zepu-fill: " << message << '\n';
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+int fill(const std::vector<std::string_view> &arguments)
 {
-    std::ios::sync_with_stdio(false);
-    const std::vector<std::string_view> arguments(argv + 1, argv + argc);
     FillOptions options;
     try {
         options = parseFillOptions(arguments);
@@ -40,15 +38,25 @@ int main(int argc, char **argv)
         std::cout << fillUsage();
         return 0;
     }
-    RunControl::catchInterrupt();
+    if (options.version) {
+        std::cout << "zepu-fill (ZEPU) " ZEPU_VERSION "\n";
+        return 0;
+    }
+    RunControl control(options.timeLimit, isatty(STDERR_FILENO) ? &std::cerr : nullptr, options.target);
+    catchStopSignals();
 
     const Catalogue catalogue = scanPaths(options.paths, {options.maxDepth, options.keepTogether}, warn);
+    if (const int signal = stopSignal()) {
+        warn(stopReason(signal) + " while reading the files: nothing planned");
+        return exitSignalBase + signal;
+    }
     if (catalogue.readablePaths == 0) {
         warn("nothing could be read");
         return exitNothingRead;
     }
 
-    RunControl control(options.timeLimit, isatty(STDERR_FILENO) ? &std::cerr : nullptr, options.target);
+    // A time limit that ran out during the scan leaves the quick first fill for every disc.
+    control.keepGoing();
     const DiscPlan plan = planDiscs(
         catalogue, blockRoundedCosts(catalogue, options.block), {{options.capacity(), 0, {}}, options.discs},
         FullestSubsetLimits{},
@@ -74,9 +82,18 @@ int main(int argc, char **argv)
     case EarlyEnd::timeLimit:
         warn("time limit reached: the fills above are the best found in time");
         return 0;
-    case EarlyEnd::interrupt:
-        warn("interrupted: the fills above are the best found so far");
-        return exitInterrupted;
+    case EarlyEnd::stopSignal:
+        warn(stopReason(stopSignal()) + ": the fills above are the best found so far");
+        return exitSignalBase + stopSignal();
     }
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    std::ios::sync_with_stdio(false);
+    const std::vector<std::string_view> arguments(argv + 1, argv + argc);
+    return platform::runCommandLine("zepu-fill", [&] { return fill(arguments); });
 }

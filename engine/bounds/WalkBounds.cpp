@@ -14,13 +14,27 @@ constexpr std::int64_t nanosPerSmallSet = 50;
 WalkBounds::WalkBounds(std::span<const Sum> sizes, Sum limit, long double maxsize, const WalkBoundsTuning &tuning)
     : sizes_(sizes), limit_(limit), tuning_(tuning), count_(static_cast<int>(sizes.size())),
       budget_(tuning.memoryBytes ? MemoryBudget(*tuning.memoryBytes) : MemoryBudget::forRequestedSize(maxsize)),
-      fitting_(sizes)
+      fitting_(sizes), steps_(sizes), unbeatable_(largestByRemainders())
 {
-    // Every fill is a multiple of the sizes' common divisor.
     const Sum divisor = sizesDivisor(sizes_);
-    unbeatable_ = limit_ < 0 ? 0 : limit_ / divisor * divisor;
     if (tuning_.suffixReach)
         reach_.emplace(sizes_, limit_, divisor, budget_, tuning_.reachForm);
+}
+
+// A fill of k files lies between the k smallest and the k largest sizes, within the limit, and
+// leaves the remainder of k files.
+WalkBounds::Sum WalkBounds::largestByRemainders() const
+{
+    Sum largest = 0;
+    if (count_ == 0 || limit_ < 0)
+        return largest;
+    const int most = fitting_.mostFitting(0, limit_);
+    for (int count = 1; count <= most; ++count) {
+        const Sum below = steps_.largestAtMost(0, count, std::min(limit_, fitting_.largestTotal(0, count)));
+        if (below >= fitting_.smallestTotal(0, count))
+            largest = std::max(largest, below);
+    }
+    return largest;
 }
 
 bool WalkBounds::anyAddition(int index, Sum floor, Sum ceiling) const
@@ -31,6 +45,11 @@ bool WalkBounds::anyAddition(int index, Sum floor, Sum ceiling) const
     const int most = fitting_.mostFitting(index, ceiling);
     if (most == 0 || fitting_.largestTotal(index, most) <= floor || fitting_.totalAtMost(index, ceiling) <= floor)
         return false;
+    // A range narrower than the sizes' step holds the remainders of few counts of files.
+    if (ceiling - floor < steps_.step(index) || steps_.step(index) == 0) {
+        if (!steps_.anyCountBetween(index, fitting_.fewestAbove(index, floor), most, floor, ceiling))
+            return false;
+    }
     if (reach_ && index >= reach_->first())
         return reach_->possiblyBetween(index, floor, ceiling);
     if (smallSets_ && most <= smallSets_->most())

@@ -6,6 +6,7 @@
 
 #include "engine/bounds/FittingSizes.h"
 #include "engine/bounds/MemoryBudget.h"
+#include "engine/bounds/SharedStep.h"
 #include "engine/bounds/SmallSubsetSums.h"
 #include "engine/bounds/SuffixReach.h"
 #include "subsetsum/KeepGoing.h"
@@ -39,8 +40,9 @@ public:
     // Whether a nonempty set of the files from `index` on may add up to more than `floor`
     // (>= 0) and at most `ceiling`: false only when none does.
     bool anyAddition(int index, Sum floor, Sum ceiling) const;
-    // No fill exceeds this: the limit rounded down to the sizes' common divisor, and the
-    // largest fill itself once the reach covers every file.
+    // No fill exceeds this: the largest sum within the limit that some number of files that
+    // fit together may have by the remainders of their sizes, and the largest fill itself once
+    // the reach covers every file.
     Sum unbeatable() const { return unbeatable_; }
 
     // Prepares what the walk's own time so far pays for, `elapsed` being the time since the
@@ -57,6 +59,7 @@ private:
         Clock::duration spent{};
         double pace = 1; // what the last step took against its estimate
     };
+    Sum largestByRemainders() const;
     std::optional<Step> nextStep() const;
     static std::chrono::nanoseconds paced(std::chrono::nanoseconds estimate, const Preparation &kind);
     bool listSmallSets(const KeepGoing &keepGoing);
@@ -68,6 +71,7 @@ private:
     const int count_;
     MemoryBudget budget_;
     FittingSizes fitting_;
+    SharedStep steps_;
     Sum unbeatable_;
     Clock::duration invested_{};
     Preparation smallSetsPrepared_;

@@ -3,6 +3,7 @@
 #include "engine/bounds/WalkBounds.h"
 #include "engine/bounds/FittingSizes.h"
 #include "engine/bounds/MemoryBudget.h"
+#include "engine/bounds/SharedStep.h"
 #include "engine/bounds/SmallSubsetSums.h"
 #include "engine/bounds/SuffixReach.h"
 
@@ -107,6 +108,80 @@ TEST(FittingSizes, CountsTheMostFilesThatFitAndAddsTheLargest)
     EXPECT_EQ(fitting.largestTotal(2, 2), 7);
     EXPECT_EQ(fitting.largestTotal(2, 9), 9);
     EXPECT_EQ(fitting.largestTotal(4, 0), 0);
+}
+
+TEST(FittingSizes, AddsTheSmallestAndCountsTheFewestThatPassAFloor)
+{
+    const Sizes sizes{5, 1, 4, 2, 3};
+    const FittingSizes fitting(sizes);
+    EXPECT_EQ(fitting.smallestTotal(0, 1), 1);
+    EXPECT_EQ(fitting.smallestTotal(0, 3), 6);
+    EXPECT_EQ(fitting.smallestTotal(2, 2), 5); // from {4, 2, 3}
+    EXPECT_EQ(fitting.fewestAbove(0, 0), 1);
+    EXPECT_EQ(fitting.fewestAbove(0, 5), 2);  // 5 + 4
+    EXPECT_EQ(fitting.fewestAbove(0, 14), 5); // all of them: 15
+    EXPECT_EQ(fitting.fewestAbove(0, 15), 6); // not even all of them
+    EXPECT_EQ(fitting.fewestAbove(2, 7), 3);  // 4 + 3 + 2
+}
+
+// The remainders never rule out a count of sizes that has a sum in the range.
+TEST(SharedStep, NeverRulesOutASetThatIsThere)
+{
+    std::mt19937_64 random(21);
+    const auto draw = [&](std::int64_t low, std::int64_t high) {
+        return std::uniform_int_distribution<std::int64_t>(low, high)(random);
+    };
+    for (int trial = 0; trial < 300; ++trial) {
+        const std::int64_t step = trial % 10 == 0 ? 1 : draw(2, 50);
+        const std::int64_t remainder = draw(0, step - 1);
+        Sizes sizes(std::size_t(draw(1, 9)), 0);
+        for (auto &size : sizes)
+            size = trial % 7 == 0 ? remainder + step : remainder + step * draw(remainder == 0 ? 1 : 0, 20);
+        const SharedStep steps(sizes);
+        for (int index = 0; index < static_cast<int>(sizes.size()); ++index) {
+            const auto subsets = subsetsFrom(sizes, index);
+            for (int probe = 0; probe < 40; ++probe) {
+                const std::int64_t floor = draw(0, total(sizes));
+                const std::int64_t ceiling = floor + draw(1, 2 * step);
+                const int fewest = static_cast<int>(draw(1, 4));
+                const int most = static_cast<int>(draw(fewest, 9));
+                const bool there = std::any_of(subsets.begin(), subsets.end(), [&](const auto &subset) {
+                    return subset.second >= fewest && subset.second <= most && subset.first > floor &&
+                           subset.first <= ceiling;
+                });
+                if (there) {
+                    EXPECT_TRUE(steps.anyCountBetween(index, fewest, most, floor, ceiling))
+                        << "trial " << trial << " index " << index << " (" << floor << ", " << ceiling << "]";
+                }
+            }
+            for (int count = 1; count <= static_cast<int>(sizes.size()) - index; ++count) {
+                const std::int64_t ceiling = draw(0, total(sizes));
+                std::int64_t largest = -1;
+                for (const auto &subset : subsets)
+                    if (subset.second == count && subset.first <= ceiling)
+                        largest = std::max(largest, subset.first);
+                EXPECT_GE(steps.largestAtMost(index, count, ceiling), largest) << "trial " << trial;
+            }
+        }
+    }
+}
+
+TEST(SharedStep, RulesOutTheCountsWhoseRemaindersMissTheRange)
+{
+    // Every size is 5 modulo 16: sets of k files leave 5k modulo 16.
+    const Sizes sizes{21, 37, 117, 69};
+    const SharedStep steps(sizes);
+    EXPECT_EQ(steps.step(0), 16);
+    EXPECT_EQ(steps.step(3), 0);
+    EXPECT_FALSE(steps.anyCountBetween(0, 1, 2, 101, 105)); // 102 .. 105 leave 6 .. 9
+    EXPECT_TRUE(steps.anyCountBetween(0, 1, 2, 101, 106));  // 106 leaves 10
+    EXPECT_FALSE(steps.anyCountBetween(0, 1, 3, 96, 100));  // 97 .. 100 leave 1 .. 4
+    EXPECT_TRUE(steps.anyCountBetween(0, 1, 4, 96, 100));   // 4 files leave 20, that is 4
+    EXPECT_EQ(steps.largestAtMost(0, 2, 100), 90);          // 10 modulo 16
+    // One size left: exactly that size.
+    EXPECT_TRUE(steps.anyCountBetween(3, 1, 1, 68, 69));
+    EXPECT_FALSE(steps.anyCountBetween(3, 1, 1, 69, 200));
+    EXPECT_EQ(steps.largestAtMost(3, 1, 68), -1);
 }
 
 class ReachForms : public testing::TestWithParam<SuffixReach::Form> {};

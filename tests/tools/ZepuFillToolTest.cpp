@@ -1,7 +1,8 @@
 // zepu-fill run as its users run it, on small temporary trees: output byte for byte, names
-// that are not text, links and unreadable folders, the options' errors, the time limit,
-// Ctrl-C, and a hundred thousand files.
+// that are not text, links and unreadable folders, the options' errors, the time limit, stop
+// signals, lost output, running out of memory, and a hundred thousand files.
 #include "tests/platform/TemporaryTree.h"
+#include "tests/tools/LostOutput.h"
 
 #include <gtest/gtest.h>
 
@@ -10,12 +11,15 @@
 #include <cmath>
 #include <csignal>
 #include <fstream>
+#include <functional>
 #include <poll.h>
 #include <random>
 #include <sched.h>
 #include <set>
 #include <sstream>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -26,7 +30,14 @@ struct ToolRun {
     std::string err;
 };
 
-enum class RunAs { user, withoutRootsRights, interruptedOnceCatching };
+enum class RunAs { user, withoutRootsRights };
+
+// What a test does to the run besides its arguments.
+struct RunHooks {
+    std::function<void()> inChild;           // in the child, just before it becomes zepu-fill
+    std::function<void(pid_t)> started;      // in the test, right after the child is made
+    std::function<void(pid_t)> onceCatching; // in the test, once zepu-fill has its SIGINT handler
+};
 
 // Whether the process has a handler for SIGINT, from its caught-signals mask.
 bool catchesInterrupt(pid_t pid)
@@ -38,7 +49,7 @@ bool catchesInterrupt(pid_t pid)
     return false;
 }
 
-ToolRun runTool(const std::vector<std::string> &arguments, RunAs runAs = RunAs::user)
+ToolRun runTool(const std::vector<std::string> &arguments, RunAs runAs = RunAs::user, const RunHooks &hooks = {})
 {
     int outPipe[2];
     int errPipe[2];
@@ -52,6 +63,8 @@ ToolRun runTool(const std::vector<std::string> &arguments, RunAs runAs = RunAs::
             close(end);
         if (runAs == RunAs::withoutRootsRights && geteuid() == 0 && unshare(CLONE_NEWUSER) != 0)
             _exit(77);
+        if (hooks.inChild)
+            hooks.inChild();
         std::vector<char *> argv{const_cast<char *>(ZEPU_FILL_TOOL)};
         for (const std::string &argument : arguments)
             argv.push_back(const_cast<char *>(argument.c_str()));
@@ -61,12 +74,13 @@ ToolRun runTool(const std::vector<std::string> &arguments, RunAs runAs = RunAs::
     }
     close(outPipe[1]);
     close(errPipe[1]);
+    if (hooks.started)
+        hooks.started(child);
     ToolRun run;
     pollfd ends[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
     std::string *texts[2] = {&run.out, &run.err};
     int open = 2;
-    std::optional<std::chrono::steady_clock::time_point> interruptAt;
-    bool interrupted = runAs != RunAs::interruptedOnceCatching;
+    bool caught = !hooks.onceCatching;
     while (open > 0) {
         poll(ends, 2, 10);
         for (int at = 0; at < 2; ++at) {
@@ -82,18 +96,24 @@ ToolRun runTool(const std::vector<std::string> &arguments, RunAs runAs = RunAs::
                 --open;
             }
         }
-        // Ctrl-C a moment after the handler is in place, while the search runs.
-        if (!interrupted && !interruptAt && catchesInterrupt(child))
-            interruptAt = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
-        if (!interrupted && interruptAt && std::chrono::steady_clock::now() >= *interruptAt) {
-            kill(child, SIGINT);
-            interrupted = true;
+        if (!caught && catchesInterrupt(child)) {
+            caught = true;
+            hooks.onceCatching(child);
         }
     }
     int status = 0;
     waitpid(child, &status, 0);
     run.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     return run;
+}
+
+// Sends `signal` a moment after zepu-fill is ready for it, while the search runs.
+RunHooks signalDuringTheSearch(int signal)
+{
+    return {{}, {}, [signal](pid_t child) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                kill(child, signal);
+            }};
 }
 
 std::vector<std::string> lines(const std::string &text)
@@ -243,6 +263,11 @@ TEST(ZepuFillTool, BadArgumentsGetOneLineAndStatus2)
         {"-0", "-n", "2", "x"},
         {"--json", "-0", "x"},
         {"--time-limit", "soon", "x"},
+        {"--time-limit", "99999999999999999999", "x"}, // once taken for "no limit", and overflowed
+        {"-n", "99999999999", "x"},
+        {"--max-depth", "99999999999", "x"},
+        {"-s", "99999999999999999999", "x"},
+        {"-b", "99999999999T", "x"},
         {"--reserve", "1G", "x"},
         {"--frobnicate", "x"},
     };
@@ -296,16 +321,152 @@ TEST(ZepuFillTool, TimeLimitEndsTheSearchWithTheBestFillsSoFar)
     EXPECT_EQ(placed.size() + std::size_t(leftOut), 1500u);
 }
 
-TEST(ZepuFillTool, CtrlCPrintsTheBestFillsSoFarAndExits130)
+struct StopSignalCase {
+    const char *name;
+    int signal;
+    std::string reason; // as the last line names it
+};
+
+const std::vector<StopSignalCase> stopSignals{
+    {"Ctrl-C", SIGINT, "interrupted"},
+    {"kill", SIGTERM, "stopped by SIGTERM"},
+    {"terminal hung up", SIGHUP, "stopped by SIGHUP"},
+};
+
+TEST(ZepuFillTool, StopSignalsPrintTheBestFillsSoFarAndExitWith128PlusTheSignal)
 {
     TemporaryTree tree;
     videoFolder(tree, 1500);
-    const ToolRun run = runTool({"--all", "-s", "cd74", "--json", tree.root()}, RunAs::interruptedOnceCatching);
-    EXPECT_EQ(run.exitStatus, 130);
-    EXPECT_TRUE(run.out.starts_with("{\n  \"target\": 681984000,")) << run.out.substr(0, 200);
-    EXPECT_TRUE(run.out.ends_with("\n}\n"));
-    EXPECT_NE(run.out.find("\"optimal\": false"), std::string::npos);
-    EXPECT_EQ(lines(run.err).back(), "zepu-fill: interrupted: the fills above are the best found so far");
+    for (const StopSignalCase &stop : stopSignals) {
+        SCOPED_TRACE(stop.name);
+        const ToolRun run =
+            runTool({"--all", "-s", "cd74", "--json", tree.root()}, RunAs::user, signalDuringTheSearch(stop.signal));
+        EXPECT_EQ(run.exitStatus, 128 + stop.signal);
+        EXPECT_TRUE(run.out.starts_with("{\n  \"target\": 681984000,")) << run.out.substr(0, 200);
+        EXPECT_TRUE(run.out.ends_with("\n}\n"));
+        EXPECT_NE(run.out.find("\"optimal\": false"), std::string::npos);
+        EXPECT_TRUE(run.err.ends_with("zepu-fill: " + stop.reason + ": the fills above are the best found so far\n"))
+            << run.err;
+    }
+}
+
+// The signal waits, blocked, from before zepu-fill starts: it arrives the moment zepu-fill
+// takes it, before the scan is done.
+TEST(ZepuFillTool, AStopSignalBeforeTheScanEndsEndsTheRunWithNothingPlanned)
+{
+    TemporaryTree tree;
+    tree.file("a", 100);
+    for (const StopSignalCase &stop : stopSignals) {
+        SCOPED_TRACE(stop.name);
+        const RunHooks pending{[&stop] {
+                                   sigset_t stops;
+                                   sigemptyset(&stops);
+                                   for (const int signal : {SIGINT, SIGTERM, SIGHUP})
+                                       sigaddset(&stops, signal);
+                                   sigprocmask(SIG_BLOCK, &stops, nullptr);
+                                   raise(stop.signal);
+                               },
+                               {},
+                               {}};
+        const ToolRun run = runTool({tree.root()}, RunAs::user, pending);
+        EXPECT_EQ(run.exitStatus, 128 + stop.signal);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, "zepu-fill: " + stop.reason + " while reading the files: nothing planned\n");
+    }
+}
+
+TEST(ZepuFillTool, AHangupIgnoredAtTheStartStaysIgnored)
+{
+    TemporaryTree tree;
+    videoFolder(tree, 1500);
+    RunHooks nohup = signalDuringTheSearch(SIGHUP);
+    nohup.inChild = [] { signal(SIGHUP, SIG_IGN); };
+    const ToolRun run = runTool({"--all", "-s", "cd74", "--time-limit", "1", tree.root()}, RunAs::user, nohup);
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_TRUE(run.err.ends_with("zepu-fill: time limit reached: the fills above are the best found in time\n"))
+        << run.err;
+}
+
+// The child is held, stopped, for longer than the limit before it even starts: a limit that
+// counts from the start has run out before the search.
+TEST(ZepuFillTool, TheTimeLimitCountsFromTheStartOfTheProgram)
+{
+    TemporaryTree tree;
+    tree.file("a", 600);
+    tree.file("b", 500);
+    const RunHooks heldAtTheStart{[] { raise(SIGSTOP); },
+                                  [](pid_t child) {
+                                      int status = 0;
+                                      waitpid(child, &status, WUNTRACED);
+                                      std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+                                      kill(child, SIGCONT);
+                                  },
+                                  {}};
+    const ToolRun run = runTool({"-s", "1000", "--time-limit", "1", tree.root()}, RunAs::user, heldAtTheStart);
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_TRUE(run.err.ends_with("zepu-fill: time limit reached: the fills above are the best found in time\n"))
+        << run.err;
+}
+
+struct LostOutputCase {
+    const char *name;
+    std::vector<std::string> arguments;
+    LostOutput how;
+};
+
+TEST(ZepuFillTool, LostOutputEndsWithOneLineAndStatus1)
+{
+    TemporaryTree tree;
+    tree.file("a", 600);
+    tree.file("b", 500);
+    const std::vector<LostOutputCase> cases{
+        {"list to a full disc", {tree.root()}, LostOutput::fullDisc},
+        {"list to a closed stdout", {tree.root()}, LostOutput::closed},
+        {"list to a reader gone, SIGPIPE ignored", {tree.root()}, LostOutput::brokenPipe},
+        {"JSON to a full disc", {"--json", tree.root()}, LostOutput::fullDisc},
+        {"NUL-ended paths to a full disc", {"-0", tree.root()}, LostOutput::fullDisc},
+        {"help to a full disc", {"--help"}, LostOutput::fullDisc},
+        {"version to a closed stdout", {"--version"}, LostOutput::closed},
+    };
+    for (const LostOutputCase &lost : cases) {
+        SCOPED_TRACE(lost.name);
+        const LostOutputRun run = runWithLostOutput(ZEPU_FILL_TOOL, lost.arguments, lost.how);
+        EXPECT_EQ(run.exitStatus, 1);
+        EXPECT_TRUE(run.err.ends_with(writeErrorLine("zepu-fill", lost.how))) << run.err;
+    }
+}
+
+// Paths near the longest a system takes fill the memory fastest: each file's path is kept.
+TEST(ZepuFillTool, RunningOutOfMemoryEndsWithOneLineAndStatus1)
+{
+#ifdef ZEPU_SANITIZE
+    GTEST_SKIP() << "the address sanitizer reserves more address space than the limit allows";
+#endif
+    TemporaryTree tree;
+    std::string folder;
+    for (int level = 0; level < 14; ++level) {
+        folder += std::string(250, 'd') + "/";
+        tree.folder(folder);
+    }
+    for (int file = 0; file < 12000; ++file)
+        tree.file(folder + std::to_string(file), file + 1);
+    const RunHooks limited{[] {
+                               const rlimit addressSpace{32 << 20, 32 << 20};
+                               setrlimit(RLIMIT_AS, &addressSpace);
+                           },
+                           {},
+                           {}};
+    const ToolRun run = runTool({tree.root()}, RunAs::user, limited);
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "zepu-fill: out of memory\n");
+}
+
+TEST(ZepuFillTool, PrintsItsVersion)
+{
+    const ToolRun version = runTool({"--version"});
+    EXPECT_EQ(version.exitStatus, 0);
+    EXPECT_EQ(version.out, "zepu-fill (ZEPU) " ZEPU_VERSION "\n");
 }
 
 TEST(ZepuFillTool, TakesAHundredThousandFiles)
