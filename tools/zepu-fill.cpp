@@ -64,9 +64,11 @@ int fill(const std::vector<std::string_view> &arguments)
         planning = isoImagePlanning(catalogue, options.capacity());
     else
         planning.unitCosts = blockRoundedCosts(catalogue, options.block);
+    const DiscRule rule = options.sequential ? DiscRule::fullestFirst : DiscRule::fewestDiscs;
     const DiscPlan plan = planDiscs(
-        catalogue, std::move(planning.unitCosts), {planning.space, options.discs}, FullestSubsetLimits{},
-        {[&] { return control.keepGoing(); }, [&](int disc, std::int64_t fill) { control.improved(disc, fill); }});
+        catalogue, std::move(planning.unitCosts), {planning.space, options.discs, rule}, FullestSubsetLimits{},
+        {[&] { return control.keepGoing(); }, [&](int disc, std::int64_t fill) { control.improved(disc, fill); },
+         [&](int discs, int lowerBound) { control.discCount(discs, lowerBound); }});
     control.clearProgress();
 
     if (options.onlyDisc > static_cast<int>(plan.discs.size())) {
