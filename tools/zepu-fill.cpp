@@ -63,6 +63,12 @@ int fill(const std::vector<std::string_view> &arguments)
         {[&] { return control.keepGoing(); }, [&](int disc, std::int64_t fill) { control.improved(disc, fill); }});
     control.clearProgress();
 
+    if (options.onlyDisc > static_cast<int>(plan.discs.size())) {
+        warn("--disc " + std::to_string(options.onlyDisc) + ": the plan has " + std::to_string(plan.discs.size()) +
+             (plan.discs.size() == 1 ? " disc" : " discs"));
+        return exitBadArguments;
+    }
+    const PlanHeader header{options.target, options.block, options.reserve, options.onlyDisc};
     switch (options.output) {
     case OutputForm::list:
         writeList(std::cout, catalogue, plan, options.onlyDisc);
@@ -71,11 +77,11 @@ int fill(const std::vector<std::string_view> &arguments)
         writeNulPaths(std::cout, catalogue, plan, options.onlyDisc == 0 ? 1 : options.onlyDisc);
         break;
     case OutputForm::json:
-        writeJson(std::cout, catalogue, plan, {options.target, options.block, options.reserve, options.onlyDisc});
+        writeJson(std::cout, catalogue, plan, header);
         break;
     }
     std::cout.flush();
-    writeSummary(std::cerr, catalogue, plan, options.target);
+    writeSummary(std::cerr, catalogue, plan, header);
     switch (control.earlyEnd()) {
     case EarlyEnd::none:
         return 0;

@@ -290,7 +290,7 @@ TEST(ZepuFillTool, HelpAndManualPageNameEveryOption)
     std::stringstream manual;
     manual << page.rdbuf();
     for (const char *option : {"--size", "--block", "--reserve", "--max-depth", "--keep-together", "--discs", "--all",
-                               "--disc", "--null", "--json", "--time-limit", "--help"}) {
+                               "--disc", "--null", "--json", "--time-limit", "--help", "--version"}) {
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
         std::string escaped; // roff writes each "-" as "\-"
         for (const char c : std::string(option))
@@ -460,6 +460,95 @@ TEST(ZepuFillTool, RunningOutOfMemoryEndsWithOneLineAndStatus1)
     EXPECT_EQ(run.exitStatus, 1);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, "zepu-fill: out of memory\n");
+}
+
+TEST(ZepuFillTool, TabSeparatedLinesEscapeTabNewlineAndBackslash)
+{
+    TemporaryTree tree;
+    tree.file("a\tb", 1);
+    tree.file("c\nd", 2);
+    tree.file("e\\t", 3);
+    const ToolRun run = runTool({tree.root()});
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_EQ(run.out,
+              "1\t1\t" + tree.root() + "a\\tb\n1\t2\t" + tree.root() + "c\\nd\n1\t3\t" + tree.root() + "e\\\\t\n");
+}
+
+// Sums and sizes beyond 2^63 bytes are printed as they are, not as what an int64 makes of them.
+TEST(ZepuFillTool, FiguresBeyondTheLargestDiscArePrintedTrue)
+{
+    TemporaryTree tree;
+    tree.folder("five");
+    for (const char *name : {"1", "2", "3", "4", "5"})
+        tree.file(std::string("five/") + name, 1);
+    const std::string twoTo61 = "2305843009213693952";
+    const ToolRun fourLeft = runTool({"-s", twoTo61, "-b", twoTo61, tree.root() + "five"});
+    EXPECT_EQ(fourLeft.exitStatus, 0);
+    EXPECT_TRUE(fourLeft.err.ends_with("\nnot placed: 4 files, 9223372036854775808 bytes\n")) << fourLeft.err;
+
+    // A folder kept together whose files, in whole blocks, take 3 * 2^60 bytes.
+    tree.folder("three");
+    for (const char *name : {"1", "2", "3"})
+        tree.file(std::string("three/") + name, 1);
+    const ToolRun unitLeftOut = runTool({"-s", twoTo61, "-b", "1152921504606846976", "-g", "0", tree.root() + "three"});
+    EXPECT_EQ(unitLeftOut.exitStatus, 0);
+    EXPECT_TRUE(unitLeftOut.err.starts_with("zepu-fill: left out, larger than a disc: " + tree.root() +
+                                            "three (3458764513820540928 bytes)\n"))
+        << unitLeftOut.err;
+}
+
+// Memory-backed file systems hold files of up to 2^63 - 1 bytes; most disk file systems do not.
+TEST(ZepuFillTool, AFileLargerThanEveryDiscIsLeftOutWithItsOwnSize)
+{
+    char folder[] = "/dev/shm/zepu-huge-XXXXXX";
+    if (mkdtemp(folder) == nullptr)
+        GTEST_SKIP() << "no /dev/shm";
+    const std::string huge = std::string(folder) + "/huge";
+    const int descriptor = open(huge.c_str(), O_CREAT | O_WRONLY, 0644);
+    const bool made = descriptor >= 0 && ftruncate(descriptor, (std::int64_t(1) << 61) + 5) == 0;
+    if (descriptor >= 0)
+        close(descriptor);
+    ToolRun run;
+    if (made)
+        run = runTool({"-s", "1G", huge});
+    unlink(huge.c_str());
+    rmdir(folder);
+    if (!made)
+        GTEST_SKIP() << "/dev/shm holds no file of 2^61 bytes";
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_TRUE(
+        run.err.starts_with("zepu-fill: left out, larger than a disc: " + huge + " (2305843009213693957 bytes)\n"))
+        << run.err;
+}
+
+TEST(ZepuFillTool, DecimalUnitsAsCoreutilsReadsThem)
+{
+    TemporaryTree tree;
+    tree.file("a", 100);
+    for (const auto &[size, target] : std::vector<std::pair<std::string, std::string>>{
+             {"4.7GB", "4700000000"}, {"700MB", "700000000"}, {"4.7G", "5046586572"}, {"2KiB", "2048"}}) {
+        const ToolRun run = runTool({"-s", size, tree.root()});
+        EXPECT_EQ(run.exitStatus, 0) << size;
+        EXPECT_NE(run.err.find(" of " + target + ", 1 file, optimal\n"), std::string::npos) << size << ": " << run.err;
+    }
+}
+
+TEST(ZepuFillTool, ADiscBeyondThePlanIsAnError)
+{
+    TemporaryTree tree;
+    for (const char *name : {"a", "b", "c", "d"})
+        tree.file(name, 600);
+    const std::vector<std::vector<std::string>> beyond{
+        {"--all", "--disc", "9"}, {"--disc", "9"}, {"--all", "-0", "--disc", "5"}};
+    for (const std::vector<std::string> &arguments : beyond) {
+        std::vector<std::string> withTree = arguments;
+        withTree.insert(withTree.end(), {"-s", "1000", tree.root()});
+        const ToolRun run = runTool(withTree);
+        SCOPED_TRACE(testing::PrintToString(arguments));
+        EXPECT_EQ(run.exitStatus, 2);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, "zepu-fill: --disc " + arguments.back() + ": the plan has 4 discs\n");
+    }
 }
 
 TEST(ZepuFillTool, PrintsItsVersion)
