@@ -2,6 +2,7 @@
 #include "engine/bounds/CoarseUnits.h"
 
 #include <algorithm>
+#include <limits>
 #include <numeric>
 
 namespace {
@@ -39,7 +40,9 @@ CoarseUnits::Split CoarseUnits::splitBy(std::span<const Sum> sizes, Sum limit, i
 
 CoarseUnits::CoarseUnits(std::span<const Sum> sizes, Sum limit, int mostFitting)
 {
-    if (limit <= 0 || mostFitting <= 0)
+    // Beyond a quarter of the 64-bit range a sum and its units could overflow: only sparse files
+    // of exabytes come there.
+    if (limit <= 0 || mostFitting <= 0 || limit > std::numeric_limits<Sum>::max() / 4)
         return;
     Sum divisor = 0;
     for (const Sum size : sizes)
@@ -49,9 +52,9 @@ CoarseUnits::CoarseUnits(std::span<const Sum> sizes, Sum limit, int mostFitting)
     for (Sum twos = 1;; twos *= 2) {
         for (Sum unit = twos;; unit *= 5) {
             const Split split = unit == 1 ? Split{} : splitBy(sizes, limit, mostFitting, unit);
-            const Sum range = (limit / unit + 1) * split.width();
-            if (split.unit != 1 && range <= smallest) {
-                smallest = range;
+            const Sum wholes = limit / unit + 1;
+            if (split.unit != 1 && split.width() <= smallest / wholes) {
+                smallest = wholes * split.width();
                 unit_ = split.unit;
                 low_ = split.low;
                 width_ = split.width();
