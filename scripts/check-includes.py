@@ -14,7 +14,7 @@ ALLOWED = {
     "engine": {"engine/bounds", "subsetsum", "platform/core"},
     "fill": {"subsetsum", "platform/core"},
     "platform/gui": {"platform/core"},
-    "ui": {"engine", "engine/bounds", "subsetsum", "platform/core", "platform/gui"},
+    "ui": {"engine", "platform/core", "platform/gui"},
     "app": {"ui", "engine", "platform/core", "platform/gui"},
 }
 # The platform folder holds two libraries; these are the ones without Qt.
