@@ -18,9 +18,9 @@ struct MarkingNewSums : PlainGrowth {
     LastIndexMarks &marks;
     std::uint8_t mark;
 
-    void changed(std::uint64_t at, std::uint64_t before, std::uint64_t after)
+    void adding(std::uint64_t at, std::uint64_t before, std::uint64_t moved)
     {
-        for (std::uint64_t fresh = after & ~before; fresh != 0; fresh &= fresh - 1)
+        for (std::uint64_t fresh = moved & ~before; fresh != 0; fresh &= fresh - 1)
             marks.raise(static_cast<std::size_t>(at * 64 + static_cast<unsigned>(std::countr_zero(fresh))), mark);
     }
 };

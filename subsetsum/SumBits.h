@@ -16,8 +16,8 @@ struct PlainGrowth {
     // Whether the 64 words from 64 * group on are all 0: all but the lowest of the words they
     // move to then get nothing from them.
     bool emptyGroup(std::uint64_t) const { return false; }
-    // Word `at` has gone from `before` to `after`, which may be the same.
-    void changed(std::uint64_t, std::uint64_t, std::uint64_t) {}
+    // Word `at`, which held `before`, gets the sums `moved` (some of which it may hold).
+    void adding(std::uint64_t, std::uint64_t, std::uint64_t) {}
 };
 
 class SumBits {
@@ -62,9 +62,12 @@ private:
     // carried in.
     static std::uint64_t movedUp(const std::uint64_t *words, std::uint64_t source, unsigned bitShift)
     {
-        std::uint64_t moved = words[source] << bitShift;
+        // Both words through a pointer to the source: read by their indices from the table's
+        // start instead, the dense reach's loop took a quarter longer.
+        const std::uint64_t *const from = words + source;
+        std::uint64_t moved = from[0] << bitShift;
         if (bitShift != 0 && source > 0)
-            moved |= words[source - 1] >> (64 - bitShift);
+            moved |= from[-1] >> (64 - bitShift);
         return moved;
     }
     std::uint64_t withinLast() const { return ~std::uint64_t(0) >> (63 - last_ % 64); }
@@ -103,9 +106,8 @@ bool SumBits::add(std::uint64_t shift, KeepGoingEvery &asking, Growth &growth)
             std::uint64_t moved = movedUp(words, source, bitShift);
             if (at == topWord)
                 moved &= within;
-            const std::uint64_t before = words[at];
-            words[at] = before | moved;
-            growth.changed(at, before, before | moved);
+            growth.adding(at, words[at], moved);
+            words[at] |= moved;
         }
         if (!asking.take(stretch))
             return false;

@@ -55,9 +55,9 @@ struct MarkingNewWords : PlainGrowth {
     {
         return marks.largestOfSixtyFour(static_cast<std::size_t>(group)) == 0;
     }
-    void changed(std::uint64_t at, std::uint64_t before, std::uint64_t after)
+    void adding(std::uint64_t at, std::uint64_t before, std::uint64_t moved)
     {
-        if (before == 0 && after != 0) [[unlikely]]
+        if (moved != 0 && before == 0) [[unlikely]]
             marks.raise(static_cast<std::size_t>(at), mark);
     }
 };
