@@ -1,0 +1,29 @@
+# bash completion for zepu-fill: every option, the media names after -s, and paths.
+_zepu_fill()
+{
+    local cur prev words cword split
+    _init_completion -s || return
+
+    case $prev in
+        -s | --size)
+            COMPREPLY=($(compgen -W 'cd74 cd80 dvd dvd-dl bd25 bd50' -- "$cur"))
+            return
+            ;;
+        -b | --block | --reserve | --max-depth | -g | --keep-together | -n | --discs | --disc | --time-limit)
+            return # a number
+            ;;
+        --help | --version)
+            return
+            ;;
+    esac
+    $split && return
+
+    if [[ $cur == -* ]]; then
+        COMPREPLY=($(compgen -W '-s --size= -b --block= --reserve= --max-depth= -g --keep-together= -n --discs=
+            --all --disc= -0 --null --json --time-limit= --help --version' -- "$cur"))
+        [[ ${COMPREPLY-} == *= ]] && compopt -o nospace
+        return
+    fi
+    _filedir
+}
+complete -F _zepu_fill zepu-fill
