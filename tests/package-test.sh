@@ -54,9 +54,11 @@ for program in zepu zepu-fill zepu-search; do
     status=1
   fi
 done
-"$root/usr/bin/zepu-fill" --version | grep -qF "$version" || { echo "the packaged zepu-fill does not run" >&2; status=1; }
-"$root/usr/bin/zepu-search" --max 600 350 245 250 100 | grep -q '^Finished' ||
-  { echo "the packaged zepu-search does not run" >&2; status=1; }
+# Whole outputs first: grep -q leaves the pipe at its first match.
+fill=$("$root/usr/bin/zepu-fill" --version) || status=1
+grep -qF "$version" <<<"$fill" || { echo "the packaged zepu-fill does not run" >&2; status=1; }
+trace=$("$root/usr/bin/zepu-search" --max 600 350 245 250 100) || status=1
+grep -q '^Finished' <<<"$trace" || { echo "the packaged zepu-search does not run" >&2; status=1; }
 desktop-file-validate "$root/usr/share/applications/org.example.zepu.desktop" || status=1
 appstreamcli validate --no-net "$root/usr/share/metainfo/org.example.zepu.metainfo.xml" >/dev/null ||
   { appstreamcli validate --no-net "$root/usr/share/metainfo/org.example.zepu.metainfo.xml" >&2; status=1; }

@@ -20,7 +20,7 @@ _zepu_fill()
 
     if [[ $cur == -* ]]; then
         COMPREPLY=($(compgen -W '-s --size= -b --block= --reserve= --max-depth= -g --keep-together= -n --discs=
-            --all --disc= -0 --null --json --time-limit= --help --version' -- "$cur"))
+            --all --sequential --disc= -0 --null --json --time-limit= --help --version' -- "$cur"))
         [[ ${COMPREPLY-} == *= ]] && compopt -o nospace
         return
     fi
