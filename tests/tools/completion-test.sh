@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # zepu-fill's bash completion as bash-completion loads it: after "--" it offers every long option
 # that --help names (so an option added later must be completed too), after -s every medium that
-# --help names, and after a value-taking option no file names.
+# --help names, after --image its choices, and after a number-taking option no file names.
 # Usage: completion-test.sh path/to/zepu-fill path/to/completion-script
 set -euo pipefail
 tool=$1
@@ -32,5 +32,6 @@ for medium in $(grep -oE '\b[a-z][a-z0-9-]* [0-9]{9,}' <<<"$help" | cut -d' ' -f
   grep -qxF "$medium" <<<"$media" || { echo "the completion does not offer the medium $medium" >&2; status=1; }
 done
 [ "$(offers zepu-fill -s dvd)" = "$(printf 'dvd\ndvd-dl')" ] || { echo "-s dvd completes to $(offers zepu-fill -s dvd)" >&2; status=1; }
+[ "$(offers zepu-fill --image '')" = "$(printf 'iso\nnone')" ] || { echo "--image offers $(offers zepu-fill --image '')" >&2; status=1; }
 [ -z "$(offers zepu-fill --time-limit '')" ] || { echo "--time-limit offers names" >&2; status=1; }
 exit $status
