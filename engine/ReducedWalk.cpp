@@ -12,6 +12,11 @@
 // - Below P, whose last index is l, every fill is P and some of the files after l. A block is
 //   passed when the bounds show that no set of those files lifts P above the best within
 //   the limit.
+// - The block of P followed by a file c is passed when a file j of the same size lies between
+//   l and c: swapping j and c in any ordering of that block gives an ordering of the block of
+//   P followed by j, which comes earlier and has the same sizes in the same places, so the
+//   same fill. No ordering below P followed by c is then a strict new best, and in fast mode
+//   the earlier one would have ended the walk.
 // - Once the best equals the largest fill there can be, the rest is passed.
 // The position in the walk is the sum of the passed blocks in the factorial number system,
 // so the progress display shows the share of the walk that lies behind.
@@ -59,9 +64,10 @@ private:
     const bool fast_;
     const int filecount_;
     const std::vector<Sum> sizes_;
-    std::vector<Sum> sizesFrom_;    // sum of sizes_[i ..]
-    std::vector<Sum> smallestFrom_; // smallest of sizes_[i ..]
-    const Sum limit_;               // a fill fits when its sum is at most this
+    std::vector<Sum> sizesFrom_;      // sum of sizes_[i ..]
+    std::vector<Sum> smallestFrom_;   // smallest of sizes_[i ..]
+    std::vector<int> sameSizeBefore_; // the last index before i with the same size, or -1
+    const Sum limit_;                 // a fill fits when its sum is at most this
     WalkBounds bounds_;
 
     Sum bestsize_ = 0;
@@ -90,6 +96,15 @@ ReducedWalk::ReducedWalk(SearchRun &run, const ExactSums &sums, const ReducedWal
         const auto i = std::size_t(index);
         sizesFrom_[i] = sizesFrom_[i + 1] + sizes_[i];
         smallestFrom_[i] = std::min(smallestFrom_[i + 1], sizes_[i]);
+    }
+    sameSizeBefore_.assign(std::size_t(filecount_), -1);
+    for (int index = 1; index < filecount_; ++index) {
+        const auto i = std::size_t(index);
+        for (int before = index - 1; before >= 0; --before)
+            if (sizes_[std::size_t(before)] == sizes_[i]) {
+                sameSizeBefore_[i] = before;
+                break;
+            }
     }
 }
 
@@ -129,6 +144,8 @@ bool ReducedWalk::visit(int depth, Sum sum, int last, int firstUnused, Count sta
         const auto i = std::size_t(next);
         if (sum + sizesFrom_[i] <= bestsize_ || sum + smallestFrom_[i] > limit_)
             break; // no block from here on fills more than the best, or takes another file
+        if (sameSizeBefore_[i] > last)
+            continue; // the same sizes come earlier below the file before it
         const Sum child = sum + sizes_[i];
         const int childUnused = firstUnused == next ? next + 1 : firstUnused;
         if (child > limit_ || !mayImprove(child, next + 1, childUnused))
@@ -154,7 +171,7 @@ bool ReducedWalk::additionCanImprove(Sum sum, int rest) const
         return false;
     if (sum > bestsize_)
         return smallestFrom_[std::size_t(rest)] <= limit_ - sum;
-    return bounds_.anyAddition(rest, bestsize_ - sum, limit_ - sum);
+    return bounds_.anyAddition(rest, sum, bestsize_);
 }
 
 // The ordering at `start` has the prefix as its fill, which beats the best.

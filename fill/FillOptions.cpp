@@ -19,12 +19,18 @@ constexpr std::string_view usage =
     "\n"
     "Target:\n"
     "  -s, --size SIZE         the disc's size (default 650M): bytes, a number with K, M, G\n"
-    "                          or T (binary multiples), or a medium: cd74 681984000,\n"
-    "                          cd80 737280000, dvd 4700372992, dvd-dl 8543666176,\n"
+    "                          or T (or KiB...TiB: 1K = 1024) or with KB, MB, GB or TB\n"
+    "                          (1KB = 1000), or a medium: cd74 681984000, cd80 737280000,\n"
+    "                          dvd 4700372992 (4.7G is more), dvd-dl 8543666176,\n"
     "                          bd25 25025314816, bd50 50050629632\n"
     "  -b, --block N           round every file up to whole blocks of N bytes (2048 for\n"
     "                          optical discs)\n"
     "      --reserve BYTES     keep BYTES free on every disc\n"
+    "      --image iso|none    iso: fit the ISO 9660 image with Rock Ridge and Joliet that\n"
+    "                          xorriso -as mkisofs -r -J and genisoimage -r -J build, its\n"
+    "                          own file system counted (the default with a medium's name;\n"
+    "                          -b is then not used); none: the files' bytes alone (the\n"
+    "                          default with a size in bytes)\n"
     "\n"
     "Files:\n"
     "      --max-depth N       read folders at most N levels below a given folder (0: only\n"
@@ -37,22 +43,40 @@ constexpr std::string_view usage =
     "Discs:\n"
     "  -n, --discs N           fill N discs: disc 1 the fullest of all, disc 2 the fullest\n"
     "                          of what is left, and so on (default 1)\n"
-    "      --all               fill discs until every unit is placed\n"
+    "      --all               place every unit on the fewest discs, fullest first, and\n"
+    "                          say whether that count is proven the fewest (the search\n"
+    "                          ends when it is, or after a default effort)\n"
+    "      --sequential        with --all: disc after disc as with -n, each the fullest\n"
+    "                          of what is left, until every unit is placed\n"
     "      --disc K            print disc K only\n"
     "\n"
     "Output (stdout; a summary per disc goes to stderr):\n"
     "                          one line per file: disc, size in bytes, path, tab-separated\n"
+    "                          (a tab, newline or backslash in a path as \\t, \\n, \\\\)\n"
     "  -0, --null              the paths only, each ended by a NUL (one disc, or --disc K)\n"
     "      --json              a JSON document with every disc, its files, its fill, the\n"
     "                          target and whether the fill is proven optimal\n"
     "\n"
-    "Search:\n"
-    "      --time-limit SECONDS  end the search then with the best fills found; Ctrl-C does\n"
-    "                          the same and exits with 130\n"
-    "      --help              show this text\n"
+    "Files written (only these, and only when asked):\n"
+    "      --catalogue NAME    one catalogue per disc, %d in NAME its number (disc-%d.list)\n"
+    "      --catalogue-format graft|paths|null\n"
+    "                          graft (the default): path-on-disc=source lines for\n"
+    "                          xorriso -as mkisofs / genisoimage -graft-points -path-list;\n"
+    "                          paths: the source paths one a line; null: each ended by a NUL\n"
+    "      --link-dir DIR      DIR/disc-N/ per disc with its files as hard links\n"
+    "      --symlinks          symbolic links in DIR/disc-N/ instead\n"
+    "      --force             replace existing catalogues and link folders\n"
     "\n"
-    "Exit status: 0 on success, 1 when no PATH could be read, 2 for bad arguments,\n"
-    "130 after Ctrl-C. zepu-fill writes no files.\n";
+    "Search:\n"
+    "      --time-limit SECONDS  end the search that long after the start (reading the\n"
+    "                          files included) with the best fills found; Ctrl-C, SIGTERM\n"
+    "                          and SIGHUP do the same and exit with 128 + the signal\n"
+    "      --help              show this text\n"
+    "      --version           print the version\n"
+    "\n"
+    "Exit status: 0 on success, 1 when no PATH could be read, the output could not be\n"
+    "written or memory ran out, 2 for bad arguments, 128 + the signal's number after a\n"
+    "stop signal (130 after Ctrl-C). zepu-fill writes no files but those asked for.\n";
 
 int wholeNumber(std::string_view option, std::string_view text, int least)
 {
@@ -74,6 +98,9 @@ std::int64_t byteCount(std::string_view option, std::string_view text, std::opti
     return *parsed;
 }
 
+// About 31 years: far from where a deadline on the steady clock, in nanoseconds, overflows.
+constexpr double longestTimeLimit = 1e9;
+
 double seconds(std::string_view option, std::string_view text)
 {
     const std::string copy(text);
@@ -82,6 +109,9 @@ double seconds(std::string_view option, std::string_view text)
     if (copy.empty() || end != copy.c_str() + copy.size() || !std::isfinite(value) || value <= 0 ||
         copy.find_first_not_of("0123456789.") != std::string::npos)
         throw BadArguments(std::string(option) + ": not a number of seconds above 0: " + copy);
+    if (value > longestTimeLimit)
+        throw BadArguments(std::string(option) + ": at most " + std::to_string(std::int64_t(longestTimeLimit)) +
+                           " seconds (leave it out for no limit): " + copy);
     return value;
 }
 
@@ -95,13 +125,20 @@ std::string_view fillUsage()
 FillOptions parseFillOptions(std::span<const std::string_view> arguments)
 {
     FillOptions options;
-    // --help answers whatever else is there.
+    // --help and --version answer whatever else is there.
     const auto end = std::find(arguments.begin(), arguments.end(), "--");
     if (std::find(arguments.begin(), end, "--help") != end) {
         options.help = true;
         return options;
     }
+    if (std::find(arguments.begin(), end, "--version") != end) {
+        options.version = true;
+        return options;
+    }
     bool all = false;
+    bool mediumNamed = false;
+    std::optional<ImageForm> image;
+    bool catalogueFormGiven = false;
     bool discsGiven = false;
     bool json = false;
     bool nul = false;
@@ -142,9 +179,41 @@ FillOptions parseFillOptions(std::span<const std::string_view> arguments)
         if (name == "-s" || name == "--size") {
             const std::string_view text = value();
             options.target = byteCount(name, text, parseDiscSize(text), 1);
+            mediumNamed =
+                std::any_of(media().begin(), media().end(), [&](const Medium &medium) { return medium.name == text; });
         } else if (name == "-b" || name == "--block") {
             const std::string_view text = value();
             options.block = byteCount(name, text, parseByteCount(text), 1);
+        } else if (name == "--image") {
+            const std::string_view text = value();
+            if (text != "iso" && text != "none")
+                throw BadArguments("--image: iso or none, not " + std::string(text));
+            image = text == "iso" ? ImageForm::iso : ImageForm::none;
+        } else if (name == "--catalogue") {
+            options.catalogue = std::string(value());
+            if (options.catalogue->empty())
+                throw BadArguments("--catalogue needs a file name");
+        } else if (name == "--catalogue-format") {
+            const std::string_view text = value();
+            if (text == "graft")
+                options.catalogueForm = CatalogueForm::graft;
+            else if (text == "paths")
+                options.catalogueForm = CatalogueForm::paths;
+            else if (text == "null")
+                options.catalogueForm = CatalogueForm::null;
+            else
+                throw BadArguments("--catalogue-format: graft, paths or null, not " + std::string(text));
+            catalogueFormGiven = true;
+        } else if (name == "--link-dir") {
+            options.linkDir = std::string(value());
+            if (options.linkDir->empty())
+                throw BadArguments("--link-dir needs a folder");
+        } else if (name == "--symlinks") {
+            flag();
+            options.symbolicLinks = true;
+        } else if (name == "--force") {
+            flag();
+            options.force = true;
         } else if (name == "--reserve") {
             const std::string_view text = value();
             options.reserve = byteCount(name, text, parseByteCount(text), 0);
@@ -158,6 +227,9 @@ FillOptions parseFillOptions(std::span<const std::string_view> arguments)
         } else if (name == "--all") {
             flag();
             all = true;
+        } else if (name == "--sequential") {
+            flag();
+            options.sequential = true;
         } else if (name == "--disc") {
             options.onlyDisc = wholeNumber(name, value(), 1);
         } else if (name == "-0" || name == "--null") {
@@ -190,6 +262,14 @@ FillOptions parseFillOptions(std::span<const std::string_view> arguments)
                            std::to_string(options.target) + " bytes");
     if (options.paths.empty())
         throw BadArguments("no PATH given (see --help)");
+    if (catalogueFormGiven && !options.catalogue)
+        throw BadArguments("--catalogue-format needs --catalogue");
+    if (options.symbolicLinks && !options.linkDir)
+        throw BadArguments("--symlinks needs --link-dir");
+    if (options.catalogue && options.catalogue->find("%d") == std::string::npos && options.discs != 1 &&
+        options.onlyDisc == 0)
+        throw BadArguments("--catalogue: the name needs %d for the number of each disc: " + *options.catalogue);
+    options.image = image.value_or(mediumNamed ? ImageForm::iso : ImageForm::none);
     options.output = nul ? OutputForm::nulPaths : json ? OutputForm::json : OutputForm::list;
     return options;
 }

@@ -33,6 +33,8 @@ private:
     bool folder(const std::string &path, int depth, bool inUnit);
     void addFile(std::string path, std::int64_t size, bool inUnit);
 
+    std::size_t discPathAt_ = 0; // of the given path being read
+
     const ScanRules &rules_;
     const std::function<void(const std::string &)> &warn_;
     Catalogue &catalogue_;
@@ -47,17 +49,22 @@ std::string withoutTrailingSlashes(std::string path)
 
 void Scan::path(const std::string &given)
 {
+    catalogue_.roots.push_back(given);
     struct stat status {};
     if (stat(given.c_str(), &status) != 0) {
         warn_("cannot read " + given + ": " + std::strerror(errno));
         return;
     }
     if (!S_ISDIR(status.st_mode)) {
+        discPathAt_ = given.find_last_of('/') + 1; // a given file lies at the disc's root
         addFile(given, status.st_size, false);
         ++catalogue_.readablePaths;
-    } else if (folder(withoutTrailingSlashes(given), 0, false)) {
-        ++catalogue_.readablePaths;
+        return;
     }
+    const std::string path = withoutTrailingSlashes(given);
+    discPathAt_ = path == "/" ? 1 : path.size() + 1;
+    if (folder(path, 0, false))
+        ++catalogue_.readablePaths;
 }
 
 void Scan::addFile(std::string path, std::int64_t size, bool inUnit)
@@ -65,7 +72,11 @@ void Scan::addFile(std::string path, std::int64_t size, bool inUnit)
     if (!inUnit)
         catalogue_.units.push_back({path, static_cast<int>(catalogue_.files.size()), 0});
     ++catalogue_.units.back().fileCount;
-    catalogue_.files.push_back({std::move(path), size});
+    ScannedFile &file = catalogue_.files.emplace_back();
+    file.path = std::move(path);
+    file.size = size;
+    file.root = static_cast<std::uint32_t>(catalogue_.roots.size() - 1);
+    file.discPathAt = discPathAt_;
 }
 
 // False, with a warning, when the folder cannot be listed.

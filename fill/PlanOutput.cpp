@@ -1,6 +1,8 @@
-// The writers. Paths go out as the bytes the file system holds; only JSON needs an escape.
+// The writers. Paths go out as the bytes the file system holds, but for the escapes that JSON
+// and the tab-separated lines need.
 #include "fill/PlanOutput.h"
 
+#include "fill/WideBytes.h"
 #include "platform/Utf8Sequence.h"
 
 #include <algorithm>
@@ -60,7 +62,7 @@ void writeList(std::ostream &out, const Catalogue &catalogue, const DiscPlan &pl
             const Unit &files = catalogue.units[std::size_t(unit)];
             for (int file = files.firstFile; file < files.firstFile + files.fileCount; ++file) {
                 const ScannedFile &scanned = catalogue.files[std::size_t(file)];
-                out << number << '\t' << scanned.size << '\t' << scanned.path << '\n';
+                out << number << '\t' << scanned.size << '\t' << listFieldText(scanned.path) << '\n';
             }
         }
     }
@@ -96,15 +98,24 @@ void writeJson(std::ostream &out, const Catalogue &catalogue, const DiscPlan &pl
         out << ']';
     };
     out << "{\n  \"target\": " << header.target << ",\n  \"reserve\": " << header.reserve
-        << ",\n  \"block\": " << header.block << ",\n  \"discs\": [";
+        << ",\n  \"block\": " << header.block << (header.image ? ",\n  \"image\": \"iso\"" : "")
+        << ",\n  \"discCount\": " << plan.discs.size() << ",\n  \"lowerBound\": ";
+    // Known where every unit is placed (--all).
+    if (plan.lowerBound > 0)
+        out << plan.lowerBound << ",\n  \"minimal\": " << (plan.minimal() ? "true" : "false");
+    else
+        out << "null,\n  \"minimal\": null";
+    out << ",\n  \"discs\": [";
     bool firstDisc = true;
     for (std::size_t at = 0; at < plan.discs.size(); ++at) {
         const Disc &disc = plan.discs[at];
         const int number = static_cast<int>(at) + 1;
         if (!onDisc(number, header.onlyDisc))
             continue;
-        out << (firstDisc ? "\n" : ",\n") << "    {\n      \"disc\": " << number << ",\n      \"fill\": " << disc.fill
-            << ",\n      \"percent\": " << percentText(disc.fill, header.target)
+        out << (firstDisc ? "\n" : ",\n") << "    {\n      \"disc\": " << number << ",\n      \"fill\": " << disc.fill;
+        if (header.image)
+            out << ",\n      \"imageSize\": " << disc.discSize << ",\n      \"filesSize\": " << disc.filesSize;
+        out << ",\n      \"percent\": " << percentText(header.image ? disc.discSize : disc.fill, header.target)
             << ",\n      \"optimal\": " << (disc.optimal() ? "true" : "false") << ",\n      \"shortOfOptimumAtMost\": ";
         if (const auto shortfall = disc.provenShortfall())
             out << *shortfall;
@@ -122,15 +133,44 @@ void writeJson(std::ostream &out, const Catalogue &catalogue, const DiscPlan &pl
     out << "\n}\n";
 }
 
-void writeSummary(std::ostream &err, const Catalogue &catalogue, const DiscPlan &plan, std::int64_t target)
+std::string listFieldText(std::string_view bytes)
 {
-    for (const int unit : plan.tooLarge)
-        err << "zepu-fill: left out, larger than a disc: " << catalogue.units[std::size_t(unit)].path << " ("
-            << plan.unitSizes[std::size_t(unit)] << " bytes)\n";
+    std::string text;
+    text.reserve(bytes.size());
+    for (const char c : bytes) {
+        if (c == '\t')
+            text += "\\t";
+        else if (c == '\n')
+            text += "\\n";
+        else if (c == '\\')
+            text += "\\\\";
+        else
+            text += c;
+    }
+    return text;
+}
+
+void writeSummary(std::ostream &err, const Catalogue &catalogue, const DiscPlan &plan, const PlanHeader &header)
+{
+    const std::int64_t target = header.target;
+    // The planner's costs stop just above the largest disc; the size of a unit left out is
+    // counted again from its files.
+    for (const int unit : plan.tooLarge) {
+        const Unit &files = catalogue.units[std::size_t(unit)];
+        WideBytes bytes = 0;
+        for (int file = files.firstFile; file < files.firstFile + files.fileCount; ++file)
+            bytes += roundedUpWide(catalogue.files[std::size_t(file)].size, header.block);
+        err << "zepu-fill: left out, larger than a disc: " << files.path << " (" << wideBytesText(bytes) << " bytes)\n";
+    }
     for (std::size_t at = 0; at < plan.discs.size(); ++at) {
         const Disc &disc = plan.discs[at];
-        err << "disc " << at + 1 << ": " << disc.fill << " bytes, " << percentText(disc.fill, target) << "% of "
-            << target << ", " << disc.fileCount << (disc.fileCount == 1 ? " file, " : " files, ");
+        if (header.image)
+            err << "disc " << at + 1 << ": image " << disc.discSize << " bytes, " << percentText(disc.discSize, target)
+                << "% of " << target << ", files " << disc.filesSize << " bytes, ";
+        else
+            err << "disc " << at + 1 << ": " << disc.fill << " bytes, " << percentText(disc.fill, target) << "% of "
+                << target << ", ";
+        err << disc.fileCount << (disc.fileCount == 1 ? " file, " : " files, ");
         const auto shortfall = disc.provenShortfall();
         if (disc.optimal())
             err << "optimal\n";
@@ -140,12 +180,20 @@ void writeSummary(std::ostream &err, const Catalogue &catalogue, const DiscPlan 
             err << "best found\n";
     }
     if (!plan.unplaced.empty()) {
-        int files = 0;
-        std::int64_t bytes = 0;
+        std::int64_t files = 0;
+        WideBytes bytes = 0;
         for (const int unit : plan.unplaced) {
             files += catalogue.units[std::size_t(unit)].fileCount;
-            bytes += plan.unitSizes[std::size_t(unit)];
+            bytes += static_cast<WideBytes>(plan.unitCosts[std::size_t(unit)]);
         }
-        err << "not placed: " << files << (files == 1 ? " file, " : " files, ") << bytes << " bytes\n";
+        err << "not placed: " << files << (files == 1 ? " file, " : " files, ") << wideBytesText(bytes) << " bytes\n";
+    }
+    if (plan.lowerBound > 0) {
+        const std::size_t count = plan.discs.size();
+        err << count << (count == 1 ? " disc" : " discs");
+        if (plan.minimal())
+            err << ", the fewest possible\n";
+        else
+            err << "; at least " << plan.lowerBound << (plan.lowerBound == 1 ? " is" : " are") << " needed\n";
     }
 }

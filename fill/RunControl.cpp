@@ -1,39 +1,24 @@
-// The interrupt only sets a flag; the search asks for it between steps.
+// The search asks between steps; the signals only set a flag that it reads.
 #include "fill/RunControl.h"
 
 #include "fill/PlanOutput.h"
+#include "fill/StopSignals.h"
 #include "platform/Conversions.h"
-
-#include <csignal>
+#include "platform/ProcessAge.h"
 
 namespace {
-
-volatile std::sig_atomic_t interrupted = 0;
-
-extern "C" void noteInterrupt(int)
-{
-    interrupted = 1;
-}
 
 constexpr auto redrawInterval = std::chrono::milliseconds(200);
 
 } // namespace
 
 RunControl::RunControl(std::optional<double> timeLimitSeconds, std::ostream *progress, std::int64_t target)
-    : progress_(progress), target_(target)
+    : start_(Clock::now() - std::chrono::duration_cast<Clock::duration>(platform::processAge())), progress_(progress),
+      target_(target)
 {
     if (timeLimitSeconds)
         deadline_ =
             start_ + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(*timeLimitSeconds));
-}
-
-void RunControl::catchInterrupt()
-{
-    struct sigaction action {};
-    action.sa_handler = noteInterrupt;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = static_cast<int>(SA_RESETHAND); // the second Ctrl-C takes the default way out
-    sigaction(SIGINT, &action, nullptr);
 }
 
 bool RunControl::keepGoing()
@@ -41,8 +26,8 @@ bool RunControl::keepGoing()
     if (earlyEnd_ != EarlyEnd::none)
         return false;
     const Clock::time_point now = Clock::now();
-    if (interrupted)
-        earlyEnd_ = EarlyEnd::interrupt;
+    if (stopSignal() != 0)
+        earlyEnd_ = EarlyEnd::stopSignal;
     else if (deadline_ && now >= *deadline_)
         earlyEnd_ = EarlyEnd::timeLimit;
     else if (progress_ && now - lastDrawn_ >= redrawInterval)
@@ -56,12 +41,23 @@ void RunControl::improved(int disc, std::int64_t fill)
     fill_ = fill;
 }
 
+void RunControl::discCount(int discs, int lowerBound)
+{
+    discs_ = discs;
+    lowerBound_ = lowerBound;
+}
+
 void RunControl::draw()
 {
     lastDrawn_ = Clock::now();
     const double seconds = std::chrono::duration<double>(lastDrawn_ - start_).count();
-    *progress_ << "\r\x1b[Kdisc " << disc_ << ": best " << fill_ << " bytes (" << percentText(fill_, target_) << "%), "
-               << platform::TimeToStr(seconds / 86400) << std::flush;
+    *progress_ << "\r\x1b[K";
+    if (discs_ > 0)
+        *progress_ << discs_ << (discs_ == 1 ? " disc" : " discs") << " so far, at least " << lowerBound_
+                   << " needed, ";
+    else
+        *progress_ << "disc " << disc_ << ": best " << fill_ << " bytes (" << percentText(fill_, target_) << "%), ";
+    *progress_ << platform::TimeToStr(seconds / 86400) << std::flush;
     shown_ = true;
 }
 

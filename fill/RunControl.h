@@ -1,6 +1,7 @@
-// When the search ends early and what the terminal shows meanwhile: Ctrl-C and the time
+// When the search ends early and what the terminal shows meanwhile: a stop signal and the time
 // limit both end it with the best fills so far; on a terminal a progress line on stderr shows
-// the best fill of the disc at hand, its share of the target and the time spent.
+// the best fill of the disc at hand, its share of the target and the time spent, or while the
+// fewest discs are searched, the discs of the best plan so far and the lower bound.
 #pragma once
 
 #include <chrono>
@@ -8,19 +9,19 @@
 #include <optional>
 #include <ostream>
 
-enum class EarlyEnd { none, timeLimit, interrupt };
+enum class EarlyEnd { none, timeLimit, stopSignal };
 
 class RunControl {
 public:
+    // Made when the program starts: the time limit counts from then, the scan included.
     // `progress`: where the progress line goes, or nullptr for none.
     RunControl(std::optional<double> timeLimitSeconds, std::ostream *progress, std::int64_t target);
 
-    // Ctrl-C from now on asks the search to end; a second Ctrl-C ends the program at once.
-    static void catchInterrupt();
-
-    // False once Ctrl-C came or the time limit passed; redraws the progress line now and then.
+    // False once a stop signal came or the time limit passed; redraws the progress line now
+    // and then.
     bool keepGoing();
     void improved(int disc, std::int64_t fill);
+    void discCount(int discs, int lowerBound);
     // Takes the progress line off the terminal.
     void clearProgress();
     EarlyEnd earlyEnd() const { return earlyEnd_; }
@@ -29,7 +30,7 @@ private:
     void draw();
 
     using Clock = std::chrono::steady_clock;
-    Clock::time_point start_ = Clock::now();
+    Clock::time_point start_;
     std::optional<Clock::time_point> deadline_;
     std::ostream *progress_;
     std::int64_t target_;
@@ -37,5 +38,7 @@ private:
     bool shown_ = false;
     int disc_ = 0;
     std::int64_t fill_ = 0;
+    int discs_ = 0; // of the best plan so far, while the fewest discs are searched
+    int lowerBound_ = 0;
     EarlyEnd earlyEnd_ = EarlyEnd::none;
 };

@@ -1,6 +1,8 @@
-// The size syntax, computed exactly in whole numbers: a fraction times a power of two is
-// long-divided bit by bit, so nothing overflows and nothing is rounded twice.
+// The size syntax, computed exactly in 128-bit whole numbers: the fraction times the multiple
+// is divided once, so nothing overflows and nothing is rounded twice.
 #include "fill/SizeText.h"
+
+#include "fill/WideBytes.h"
 
 #include <array>
 
@@ -20,25 +22,49 @@ bool isDigit(char c)
     return c >= '0' && c <= '9';
 }
 
-// The binary exponent of a multiple's letter; empty when `c` is none.
-std::optional<int> multipleShift(char c)
+// How many steps of the base a multiple's letter stands for (K 1, M 2, G 3, T 4); 0 for none.
+int multipleSteps(char c)
 {
     switch (c) {
     case 'K':
     case 'k':
-        return 10;
+        return 1;
     case 'M':
     case 'm':
-        return 20;
+        return 2;
     case 'G':
     case 'g':
-        return 30;
+        return 3;
     case 'T':
     case 't':
-        return 40;
+        return 4;
     default:
-        return std::nullopt;
+        return 0;
     }
+}
+
+// The multiple that ends `text`, taken off it: K, KiB (1024) or KB (1000), and so on; 1 when
+// there is none, 0 when the ending is no multiple.
+WideBytes takeMultiple(std::string_view &text)
+{
+    WideBytes base = 1024;
+    std::size_t suffix = 1;
+    if (text.ends_with("iB")) {
+        suffix = 3;
+    } else if (text.ends_with('B')) {
+        base = 1000;
+        suffix = 2;
+    }
+    if (text.size() < suffix)
+        return 0;
+    const int steps = multipleSteps(text[text.size() - suffix]);
+    if (steps == 0)
+        return suffix == 1 ? 1 : 0;
+    text.remove_suffix(suffix);
+    WideBytes multiple = 1;
+    for (int step = 0; step < steps; ++step)
+        multiple *= base;
+    return multiple;
 }
 
 } // namespace
@@ -50,46 +76,35 @@ std::span<const Medium> media()
 
 std::optional<std::int64_t> parseByteCount(std::string_view text)
 {
-    int shift = 0;
-    if (!text.empty()) {
-        if (const auto letter = multipleShift(text.back())) {
-            shift = *letter;
-            text.remove_suffix(1);
-        }
-    }
+    const WideBytes multiple = takeMultiple(text);
     const std::size_t point = text.find('.');
     const std::string_view whole = text.substr(0, point);
     const std::string_view fraction = point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
     const bool hasPoint = point != std::string_view::npos;
-    if (whole.empty() || (hasPoint && (shift == 0 || fraction.empty() || fraction.size() > 18)))
+    if (multiple == 0 || whole.empty() || (hasPoint && (multiple == 1 || fraction.empty() || fraction.size() > 18)))
         return std::nullopt;
-    std::int64_t bytes = 0;
+    WideBytes bytes = 0;
     for (const char c : whole) {
-        if (!isDigit(c) || bytes > (largestSize >> shift) / 10)
+        if (!isDigit(c))
             return std::nullopt;
-        bytes = bytes * 10 + (c - '0');
+        bytes = bytes * 10 + static_cast<WideBytes>(c - '0');
+        if (bytes > static_cast<WideBytes>(largestSize))
+            return std::nullopt;
     }
-    if (bytes > (largestSize >> shift))
-        return std::nullopt;
-    bytes <<= shift;
-    // fraction * 2^shift, rounded down: numerator / 10^digits, one bit at a time.
-    std::int64_t numerator = 0;
-    std::int64_t denominator = 1;
+    bytes *= multiple;
+    // fraction * multiple / 10^digits, rounded down.
+    WideBytes numerator = 0;
+    WideBytes denominator = 1;
     for (const char c : fraction) {
         if (!isDigit(c))
             return std::nullopt;
-        numerator = numerator * 10 + (c - '0');
+        numerator = numerator * 10 + static_cast<WideBytes>(c - '0');
         denominator *= 10;
     }
-    std::int64_t part = 0;
-    for (int bit = 0; bit < shift; ++bit) {
-        numerator *= 2;
-        part = part * 2 + numerator / denominator;
-        numerator %= denominator;
-    }
-    if (bytes + part > largestSize)
+    bytes += numerator * multiple / denominator;
+    if (bytes > static_cast<WideBytes>(largestSize))
         return std::nullopt;
-    return bytes + part;
+    return static_cast<std::int64_t>(bytes);
 }
 
 std::optional<std::int64_t> parseDiscSize(std::string_view text)

@@ -1,5 +1,6 @@
-// Sizes as the user writes them: bytes, a number with K, M, G or T (binary multiples), or the
-// name of a recordable medium.
+// Sizes as the user writes them, with the multiples as coreutils reads them: bytes; a number
+// with K, M, G or T, or KiB, MiB, GiB or TiB (binary: 1K = 1024), or KB, MB, GB or TB (decimal:
+// 1KB = 1000); or the name of a recordable medium.
 #pragma once
 
 #include <cstdint>
@@ -18,8 +19,9 @@ std::span<const Medium> media();
 // The largest size taken: sums of sizes within it stay far from 64-bit overflow.
 constexpr std::int64_t largestSize = std::int64_t(1) << 61;
 
-// Digits, or digits with an optional fraction followed by K, M, G or T (either case); the
-// bytes, rounded down. Empty for anything else or anything above largestSize.
+// Digits, or digits with an optional fraction followed by a multiple (its letter in either
+// case, then nothing, "iB" or "B"); the bytes, rounded down. Empty for anything else or
+// anything above largestSize.
 std::optional<std::int64_t> parseByteCount(std::string_view text);
 
 // A medium's name or a byte count.

@@ -1,10 +1,14 @@
 // zepu-fill: fills a disc, or disc after disc, as full as possible with the files at the given
 // paths, and prints which files go where.
+#include "fill/DiscFiles.h"
+#include "fill/DiscImage.h"
 #include "fill/DiscPlan.h"
 #include "fill/FillOptions.h"
 #include "fill/FolderScan.h"
 #include "fill/PlanOutput.h"
 #include "fill/RunControl.h"
+#include "fill/StopSignals.h"
+#include "platform/CommandLineRun.h"
 
 #include <iostream>
 #include <string>
@@ -16,19 +20,15 @@ namespace {
 
 constexpr int exitNothingRead = 1;
 constexpr int exitBadArguments = 2;
-constexpr int exitInterrupted = 130;
+constexpr int exitSignalBase = 128;
 
 void warn(const std::string &message)
 {
     std::cerr << "zepu-fill: " << message << '\n';
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+int fill(const std::vector<std::string_view> &arguments)
 {
-    std::ios::sync_with_stdio(false);
-    const std::vector<std::string_view> arguments(argv + 1, argv + argc);
     FillOptions options;
     try {
         options = parseFillOptions(arguments);
@@ -40,20 +40,44 @@ int main(int argc, char **argv)
         std::cout << fillUsage();
         return 0;
     }
-    RunControl::catchInterrupt();
+    if (options.version) {
+        std::cout << "zepu-fill (ZEPU) " ZEPU_VERSION "\n";
+        return 0;
+    }
+    RunControl control(options.timeLimit, isatty(STDERR_FILENO) ? &std::cerr : nullptr, options.target);
+    catchStopSignals();
 
     const Catalogue catalogue = scanPaths(options.paths, {options.maxDepth, options.keepTogether}, warn);
+    if (const int signal = stopSignal()) {
+        warn(stopReason(signal) + " while reading the files: nothing planned");
+        return exitSignalBase + signal;
+    }
     if (catalogue.readablePaths == 0) {
         warn("nothing could be read");
         return exitNothingRead;
     }
 
-    RunControl control(options.timeLimit, isatty(STDERR_FILENO) ? &std::cerr : nullptr, options.target);
+    // A time limit that ran out during the scan leaves the quick first fill for every disc.
+    control.keepGoing();
+    ImagePlanning planning{{}, {options.capacity(), 0, {}}};
+    if (options.image == ImageForm::iso)
+        planning = isoImagePlanning(catalogue, options.capacity());
+    else
+        planning.unitCosts = blockRoundedCosts(catalogue, options.block);
+    const DiscRule rule = options.sequential ? DiscRule::fullestFirst : DiscRule::fewestDiscs;
     const DiscPlan plan = planDiscs(
-        catalogue, {options.capacity(), options.block, options.discs}, FullestSubsetLimits{},
-        {[&] { return control.keepGoing(); }, [&](int disc, std::int64_t fill) { control.improved(disc, fill); }});
+        catalogue, std::move(planning.unitCosts), {planning.space, options.discs, rule}, FullestSubsetLimits{},
+        {[&] { return control.keepGoing(); }, [&](int disc, std::int64_t fill) { control.improved(disc, fill); },
+         [&](int discs, int lowerBound) { control.discCount(discs, lowerBound); }});
     control.clearProgress();
 
+    if (options.onlyDisc > static_cast<int>(plan.discs.size())) {
+        warn("--disc " + std::to_string(options.onlyDisc) + ": the plan has " + std::to_string(plan.discs.size()) +
+             (plan.discs.size() == 1 ? " disc" : " discs"));
+        return exitBadArguments;
+    }
+    const PlanHeader header{options.target, options.block, options.reserve, options.onlyDisc,
+                            options.image == ImageForm::iso};
     switch (options.output) {
     case OutputForm::list:
         writeList(std::cout, catalogue, plan, options.onlyDisc);
@@ -62,20 +86,36 @@ int main(int argc, char **argv)
         writeNulPaths(std::cout, catalogue, plan, options.onlyDisc == 0 ? 1 : options.onlyDisc);
         break;
     case OutputForm::json:
-        writeJson(std::cout, catalogue, plan, {options.target, options.block, options.reserve, options.onlyDisc});
+        writeJson(std::cout, catalogue, plan, header);
         break;
     }
     std::cout.flush();
-    writeSummary(std::cerr, catalogue, plan, options.target);
+    writeSummary(std::cerr, catalogue, plan, header);
+    // A plan cut short by a signal is printed, but the files asked for are not written.
+    if (control.earlyEnd() != EarlyEnd::stopSignal) {
+        const DiscFilesRequest request{options.catalogue,     options.catalogueForm, options.linkDir,
+                                       options.symbolicLinks, options.force,         options.onlyDisc};
+        if (const int written = writeDiscFiles(request, catalogue, plan, warn))
+            return written;
+    }
     switch (control.earlyEnd()) {
     case EarlyEnd::none:
         return 0;
     case EarlyEnd::timeLimit:
         warn("time limit reached: the fills above are the best found in time");
         return 0;
-    case EarlyEnd::interrupt:
-        warn("interrupted: the fills above are the best found so far");
-        return exitInterrupted;
+    case EarlyEnd::stopSignal:
+        warn(stopReason(stopSignal()) + ": the fills above are the best found so far");
+        return exitSignalBase + stopSignal();
     }
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    std::ios::sync_with_stdio(false);
+    const std::vector<std::string_view> arguments(argv + 1, argv + argc);
+    return platform::runCommandLine("zepu-fill", [&] { return fill(arguments); });
 }

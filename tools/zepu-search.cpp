@@ -3,18 +3,22 @@
 #include "engine/CombinationSearch.h"
 #include "engine/DirectoryScan.h"
 #include "engine/Factorial.h"
+#include "platform/CommandLineRun.h"
 #include "platform/Conversions.h"
 #include "platform/DirectoryListing.h"
 #include "tools/TraceObserver.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <iostream>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -43,7 +47,10 @@ constexpr const char *usage =
     "it is there to trace the search. The search runs without message pumps (utilization\n"
     "high); the literal walk takes n! orderings for n files in normal mode.\n"
     "\n"
-    "Exit status: 0 after a search, 1 when the folder cannot be searched, 2 for bad arguments.\n";
+    "  --version         print the version\n"
+    "\n"
+    "Exit status: 0 after a search, 1 when the folder cannot be searched or the output\n"
+    "cannot be written (or memory runs out), 2 for bad arguments.\n";
 
 struct Arguments {
     long double maxsize = 681574400;
@@ -146,6 +153,12 @@ bool buildCatalogue(const Arguments &arguments, FileCatalogue &catalogue)
         std::cerr << path << " not found or empty.\n";
         return false;
     }
+    // The scan passes over a folder it cannot list as if it were empty; the one asked for is
+    // an error here.
+    if (access(path.c_str(), R_OK | X_OK) != 0) {
+        std::cerr << "zepu-search: cannot read folder " << path << ": " << std::strerror(errno) << '\n';
+        return false;
+    }
     getfiles(path, arguments.subdirectories, catalogue);
     if (catalogue.filecount == catalogueStoreLimit) {
         std::cerr << "This program cannot handle more than 256 files.\n";
@@ -156,14 +169,16 @@ bool buildCatalogue(const Arguments &arguments, FileCatalogue &catalogue)
     return true;
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+int search(int argc, char **argv)
 {
     platform::setDecimalSeparator(".");
     for (int index = 1; index < argc; ++index) {
         if (std::string_view(argv[index]) == "--help") {
             std::cout << usage;
+            return 0;
+        }
+        if (std::string_view(argv[index]) == "--version") {
+            std::cout << "zepu-search (ZEPU) " ZEPU_VERSION "\n";
             return 0;
         }
     }
@@ -194,4 +209,11 @@ int main(int argc, char **argv)
     }
     std::cout << "title: " << observer.title() << '\n' << "gauge: " << observer.gauge() << '\n';
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    return platform::runCommandLine("zepu-search", [&] { return search(argc, argv); });
 }

@@ -57,3 +57,23 @@ std::int64_t FittingSizes::largestTotal(int index, int count) const
     const std::int64_t all = runningTotals_[start + std::size_t(length - 1)];
     return count >= length ? all : all - runningTotals_[start + std::size_t(length - count - 1)];
 }
+
+std::int64_t FittingSizes::smallestTotal(int index, int count) const
+{
+    return runningTotals_[offset(index) + std::size_t(count - 1)];
+}
+
+int FittingSizes::fewestAbove(int index, std::int64_t floor) const
+{
+    // largestTotal grows with the count: the first count past `floor`, by halves.
+    int low = 0;
+    int high = count_ - index + 1;
+    while (high - low > 1) {
+        const int middle = low + (high - low) / 2;
+        if (largestTotal(index, middle) > floor)
+            high = middle;
+        else
+            low = middle;
+    }
+    return high;
+}

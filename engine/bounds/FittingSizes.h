@@ -18,6 +18,11 @@ public:
     int mostFitting(int index, std::int64_t capacity) const;
     // The total of the `count` largest sizes from `index` on (count at most their number).
     std::int64_t largestTotal(int index, int count) const;
+    // The total of the `count` smallest of them (count from 1 to their number).
+    std::int64_t smallestTotal(int index, int count) const;
+    // The fewest files from `index` on that add up to more than `floor` together: the largest
+    // ones. Their number plus one when even all of them do not.
+    int fewestAbove(int index, std::int64_t floor) const;
 
 private:
     int count_;

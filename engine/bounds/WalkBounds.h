@@ -4,8 +4,10 @@
 // once the walk has spent about what it costs, and only within the search's memory budget.
 #pragma once
 
+#include "engine/bounds/CoarseUnits.h"
 #include "engine/bounds/FittingSizes.h"
 #include "engine/bounds/MemoryBudget.h"
+#include "engine/bounds/SharedStep.h"
 #include "engine/bounds/SmallSubsetSums.h"
 #include "engine/bounds/SuffixReach.h"
 #include "subsetsum/KeepGoing.h"
@@ -14,6 +16,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <vector>
 
 struct WalkBoundsTuning {
     // The bounds may take this many times the walk's own time.
@@ -36,11 +39,13 @@ public:
     // `limit` >= 0 is the largest fill that fits; `maxsize` the requested size it comes from.
     WalkBounds(std::span<const Sum> sizes, Sum limit, long double maxsize, const WalkBoundsTuning &tuning);
 
-    // Whether a nonempty set of the files from `index` on may add up to more than `floor`
-    // (>= 0) and at most `ceiling`: false only when none does.
-    bool anyAddition(int index, Sum floor, Sum ceiling) const;
-    // No fill exceeds this: the limit rounded down to the sizes' common divisor, and the
-    // largest fill itself once the reach covers every file.
+    // Whether a nonempty set of the files from `index` on may lift a prefix of `sum` (the sum of
+    // files that fit together) above `best` (>= sum) and within the limit: false only when none
+    // does.
+    bool anyAddition(int index, Sum sum, Sum best) const;
+    // No fill exceeds this: the largest sum within the limit that some number of files that
+    // fit together may have by the remainders of their sizes, and the largest fill itself once
+    // the reach covers every file.
     Sum unbeatable() const { return unbeatable_; }
 
     // Prepares what the walk's own time so far pays for, `elapsed` being the time since the
@@ -57,6 +62,8 @@ private:
         Clock::duration spent{};
         double pace = 1; // what the last step took against its estimate
     };
+    Sum largestByRemainders() const;
+    std::vector<Sum> reachSizes() const;
     std::optional<Step> nextStep() const;
     static std::chrono::nanoseconds paced(std::chrono::nanoseconds estimate, const Preparation &kind);
     bool listSmallSets(const KeepGoing &keepGoing);
@@ -68,7 +75,12 @@ private:
     const int count_;
     MemoryBudget budget_;
     FittingSizes fitting_;
+    SharedStep steps_;
     Sum unbeatable_;
+    // The reach counts in coarse units where they shrink its sums.
+    CoarseUnits units_;
+    Sum reachLimit_;
+    std::vector<Sum> reachSizes_;
     Clock::duration invested_{};
     Preparation smallSetsPrepared_;
     Preparation reachPrepared_;

@@ -95,7 +95,7 @@ private:
     std::vector<std::int64_t> sizes(int count)
     {
         std::vector<std::int64_t> made(std::size_t(count), 0);
-        switch (pick(0, 7)) {
+        switch (pick(0, 11)) {
         case 0: // small sizes: ties everywhere
             for (auto &size : made)
                 size = pick64(1, 12);
@@ -131,6 +131,31 @@ private:
             for (auto &size : made)
                 size = pick64(690000, 700000);
             break;
+        case 7: { // runs of two or three sizes between other sizes
+            const std::int64_t repeated[] = {pick64(1, 300), pick64(1, 300), pick64(1, 300)};
+            for (auto &size : made)
+                size = pick(0, 2) ? repeated[pick(0, 2)] : pick64(1, 300);
+            break;
+        }
+        case 8: { // sizes that share a step: one remainder modulo it
+            const std::int64_t step = pick64(2, 40);
+            const std::int64_t remainder = pick64(0, step - 1);
+            for (auto &size : made)
+                size = remainder + step * pick64(remainder == 0 ? 1 : 0, 30);
+            break;
+        }
+        case 9: { // whole units plus or minus a little, which the reach counts in coarse units
+            const std::int64_t units[] = {100, 1000, 4096};
+            const std::int64_t unit = units[pick(0, 2)];
+            const std::int64_t little = pick(0, 1) ? 0 : -9;
+            for (auto &size : made)
+                size = unit * pick64(1, 6) + pick64(little, 9);
+            break;
+        }
+        case 10: // sizes near 2^61 and 2^62, whose totals pass 2^63 from four files on
+            for (auto &size : made)
+                size = (std::int64_t(1) << pick(60, 61)) + pick64(0, 1000);
+            break;
         default:
             for (auto &size : made)
                 size = pick64(1, 1000);
@@ -139,20 +164,24 @@ private:
         return made;
     }
 
-    std::int64_t subsetSum(const std::vector<std::int64_t> &sizes)
+    // As the window adds it up: exact up to 2^64.
+    long double subsetSum(const std::vector<std::int64_t> &sizes)
     {
-        std::int64_t sum = 0;
+        long double sum = 0;
         for (const std::int64_t size : sizes)
             if (pick(0, 1))
-                sum += size;
+                sum += static_cast<long double>(size);
         return sum;
     }
 
     long double limitFor(const std::vector<std::int64_t> &sizes)
     {
         std::int64_t total = 0;
+        bool past63Bits = false;
         for (const std::int64_t size : sizes)
-            total += size;
+            past63Bits = past63Bits || __builtin_add_overflow(total, size, &total);
+        if (past63Bits)
+            return subsetSum(sizes) + (pick(0, 1) ? 0 : 0.5L);
         const std::int64_t smallest = *std::min_element(sizes.begin(), sizes.end());
         switch (pick(0, 9)) {
         case 0:
@@ -165,12 +194,10 @@ private:
             return pick(0, 1) ? -5 : -0.5L;
         case 4:
             return static_cast<long double>(pick64(0, total)) + (pick(0, 1) ? 0.5L : 0.25L);
-        case 5: { // some subset at exactly 90 %
-            const std::int64_t sum = subsetSum(sizes);
-            return static_cast<long double>(sum) / 9 * 10;
-        }
+        case 5: // some subset at exactly 90 %
+            return subsetSum(sizes) / 9 * 10;
         case 6:
-            return static_cast<long double>(subsetSum(sizes)); // some subset fits exactly
+            return subsetSum(sizes); // some subset fits exactly
         case 7:
             return static_cast<long double>(total) + pick64(1, 100); // everything fits
         default:
@@ -182,7 +209,7 @@ private:
     long double limitWithThresholdAtAFill(const SearchCase &made)
     {
         const long double item = made.precisionItem == "10" ? 9.9L : std::stold(made.precisionItem);
-        const long double sum = static_cast<long double>(subsetSum(made.sizes));
+        const long double sum = subsetSum(made.sizes);
         return sum / (item / 10 + 99) * 100;
     }
 

@@ -2,6 +2,7 @@
 // with blocks and units, and the units that are empty, too large or not placed.
 #include "fill/DiscPlan.h"
 #include "subsetsum/LargestSubsetSum.h"
+#include "tests/fill/packing/FewestDiscsOracle.h"
 
 #include <gtest/gtest.h>
 
@@ -59,25 +60,25 @@ TEST(DiscPlan, EveryDiscIsTheFullestFillOfWhatWasLeft)
             std::int64_t total = 0;
             for (const ScannedFile &file : catalogue.files)
                 total += roundedUp(file.size, block);
-            const DiscRequest request{std::uniform_int_distribution<std::int64_t>(1, total / 2 + 1)(random), block,
-                                      std::vector<int>{2, 1, 0, 0, 0}[std::size_t(trial % 5)]};
-            const DiscPlan plan = planDiscs(catalogue, request, limits, searching);
-            SCOPED_TRACE(testing::Message() << "trial " << trial << ", capacity " << request.capacity << ", block "
-                                            << block << ", cores of " << limits.halvesCore);
+            const std::int64_t capacity = std::uniform_int_distribution<std::int64_t>(1, total / 2 + 1)(random);
+            const DiscRequest request{{capacity, 0, {}}, std::vector<int>{2, 1, 0, 0, 0}[std::size_t(trial % 5)]};
+            const DiscPlan plan = planDiscs(catalogue, blockRoundedCosts(catalogue, block), request, limits, searching);
+            SCOPED_TRACE(testing::Message() << "trial " << trial << ", capacity " << capacity << ", block " << block
+                                            << ", cores of " << limits.halvesCore);
 
             std::vector<int> left; // the units not yet placed, as the plan goes
             for (std::size_t unit = 0; unit < catalogue.units.size(); ++unit) {
                 std::int64_t size = 0;
                 for (int file = 0; file < catalogue.units[unit].fileCount; ++file)
                     size += roundedUp(catalogue.files[std::size_t(catalogue.units[unit].firstFile + file)].size, block);
-                ASSERT_EQ(plan.unitSizes[unit], size);
-                if (size <= request.capacity)
+                ASSERT_EQ(plan.unitCosts[unit], size);
+                if (size <= capacity)
                     left.push_back(static_cast<int>(unit));
                 else
                     EXPECT_NE(std::find(plan.tooLarge.begin(), plan.tooLarge.end(), int(unit)), plan.tooLarge.end());
             }
             for (const Disc &disc : plan.discs) {
-                EXPECT_EQ(disc.fill, fullestByEnumeration(plan.unitSizes, left, request.capacity));
+                EXPECT_EQ(disc.fill, fullestByEnumeration(plan.unitCosts, left, capacity));
                 EXPECT_TRUE(disc.optimal());
                 std::int64_t fill = 0;
                 int files = 0;
@@ -85,7 +86,7 @@ TEST(DiscPlan, EveryDiscIsTheFullestFillOfWhatWasLeft)
                     const auto found = std::find(left.begin(), left.end(), unit);
                     ASSERT_NE(found, left.end()) << "unit " << unit << " placed twice or too large";
                     left.erase(found);
-                    fill += plan.unitSizes[std::size_t(unit)];
+                    fill += plan.unitCosts[std::size_t(unit)];
                     files += catalogue.units[std::size_t(unit)].fileCount;
                 }
                 EXPECT_EQ(disc.fill, fill);
@@ -120,7 +121,8 @@ TEST(DiscPlan, ManyLargeFilesFillEachDiscFullestForWhatWasLeft)
                                                              small ? capacity / 20 : capacity / 2 / files)(random)});
     }
     for (const int discs : {0, 3}) {
-        const DiscPlan plan = planDiscs(catalogue, {capacity, 2048, discs}, {}, searching);
+        const DiscPlan plan =
+            planDiscs(catalogue, blockRoundedCosts(catalogue, 2048), {{capacity, 0, {}}, discs}, {}, searching);
         if (discs > 0) {
             EXPECT_EQ(plan.discs.size(), std::size_t(discs));
         }
@@ -129,7 +131,7 @@ TEST(DiscPlan, ManyLargeFilesFillEachDiscFullestForWhatWasLeft)
         for (const Disc &disc : plan.discs) {
             std::vector<std::int64_t> sizes;
             for (const int unit : left)
-                sizes.push_back(plan.unitSizes[std::size_t(unit)]);
+                sizes.push_back(plan.unitCosts[std::size_t(unit)]);
             SCOPED_TRACE(testing::Message() << "discs " << discs << ", " << left.size() << " units left");
             EXPECT_EQ(disc.fill, *largestSubsetSumByBitset(sizes, capacity, std::size_t(1) << 24, searching.keepGoing));
             EXPECT_TRUE(disc.optimal());
@@ -138,7 +140,7 @@ TEST(DiscPlan, ManyLargeFilesFillEachDiscFullestForWhatWasLeft)
                 const auto found = std::find(left.begin(), left.end(), unit);
                 ASSERT_NE(found, left.end()) << "unit " << unit << " placed twice";
                 left.erase(found);
-                fill += plan.unitSizes[std::size_t(unit)];
+                fill += plan.unitCosts[std::size_t(unit)];
             }
             EXPECT_EQ(disc.fill, fill);
         }
@@ -156,7 +158,7 @@ TEST(DiscPlan, EmptyUnitsGoOnDiscOneAndTooLargeOnesAreLeftOut)
         catalogue.units.push_back({path, static_cast<int>(catalogue.files.size()), 1});
         catalogue.files.push_back({path, size});
     }
-    const DiscPlan plan = planDiscs(catalogue, {100, 1, 0}, {}, searching);
+    const DiscPlan plan = planDiscs(catalogue, blockRoundedCosts(catalogue, 1), {{100, 0, {}}, 0}, {}, searching);
     ASSERT_EQ(plan.discs.size(), 2u);
     EXPECT_EQ(plan.discs[0].units, (std::vector<int>{0, 2, 4, 5})); // 60 + 40 and both empty files
     EXPECT_EQ(plan.discs[0].fill, 100);
@@ -165,22 +167,117 @@ TEST(DiscPlan, EmptyUnitsGoOnDiscOneAndTooLargeOnesAreLeftOut)
     EXPECT_EQ(plan.tooLarge, (std::vector<int>{1}));
     EXPECT_TRUE(plan.unplaced.empty());
 
-    const DiscPlan oneDisc = planDiscs(catalogue, {100, 1, 1}, {}, searching);
+    const DiscPlan oneDisc = planDiscs(catalogue, blockRoundedCosts(catalogue, 1), {{100, 0, {}}, 1}, {}, searching);
     EXPECT_EQ(oneDisc.discs.size(), 1u);
     EXPECT_EQ(oneDisc.unplaced, (std::vector<int>{3}));
 
     // Blocks of 64: 60, 50 and 40 take 64 each, and only one fits in 100.
-    const DiscPlan blocks = planDiscs(catalogue, {100, 64, 0}, {}, searching);
+    const DiscPlan blocks = planDiscs(catalogue, blockRoundedCosts(catalogue, 64), {{100, 0, {}}, 0}, {}, searching);
     ASSERT_EQ(blocks.discs.size(), 3u);
     EXPECT_EQ(blocks.discs[0].fill, 64);
     EXPECT_EQ(roundedUp(std::int64_t(1) << 62, 3), std::int64_t(1) << 61 | 1); // past every capacity
+}
+
+// A check that finds more than the costs say: every unit adds a record of 7 bytes, and one
+// unit in nine hides 40 more; discs come out over and are filled again until they pass (disc
+// after disc), or give units to other discs (the fewest discs), and a unit that fails alone is
+// left out. The count's lower bound, computed on the costs, still holds.
+TEST(DiscPlan, EveryDiscPassesItsCheck)
+{
+    std::mt19937_64 random(24);
+    for (int trial = 0; trial < 120; ++trial) {
+        const Catalogue catalogue = randomCatalogue(random, 1 + trial % 18, trial % 2 == 0 ? 3 : 1);
+        const std::vector<std::int64_t> costs = blockRoundedCosts(catalogue, 1);
+        const std::int64_t total = std::accumulate(costs.begin(), costs.end(), std::int64_t(0));
+        const std::int64_t overhead = trial % 3 == 0 ? 0 : 11;
+        const std::int64_t room = overhead + std::uniform_int_distribution<std::int64_t>(1, total / 2 + 60)(random);
+        const auto hidden = [](int unit) { return std::int64_t(7) + (unit % 9 == 4 ? 40 : 0); };
+        const DiscCheck check = [&](std::span<const int> units) {
+            std::int64_t size = overhead;
+            for (const int unit : units)
+                size += costs[std::size_t(unit)] + hidden(unit);
+            return size;
+        };
+        const int discs = std::vector<int>{0, 0, 2}[std::size_t(trial % 3)];
+        const DiscRule rule = trial % 2 == 0 ? DiscRule::fullestFirst : DiscRule::fewestDiscs;
+        const DiscPlan plan = planDiscs(catalogue, costs, {{room, overhead, check}, discs, rule}, {}, searching);
+        SCOPED_TRACE(testing::Message() << "trial " << trial << ", room " << room << ", overhead " << overhead);
+        if (discs == 0 && rule == DiscRule::fewestDiscs) {
+            std::vector<std::int64_t> fitting;
+            for (std::size_t unit = 0; unit < costs.size(); ++unit)
+                if (check(std::vector<int>{static_cast<int>(unit)}) <= room)
+                    fitting.push_back(costs[unit]);
+            EXPECT_LE(plan.lowerBound, std::max(1, fewestDiscsByEnumeration(fitting, room - overhead)));
+        }
+
+        std::vector<int> seen;
+        for (const Disc &disc : plan.discs) {
+            EXPECT_EQ(disc.discSize, check(disc.units));
+            EXPECT_LE(disc.discSize, room);
+            EXPECT_GE(disc.upperBound, disc.fill);
+            std::int64_t fill = 0;
+            std::int64_t filesSize = 0;
+            for (const int unit : disc.units) {
+                fill += costs[std::size_t(unit)];
+                const Unit &files = catalogue.units[std::size_t(unit)];
+                for (int file = files.firstFile; file < files.firstFile + files.fileCount; ++file)
+                    filesSize += catalogue.files[std::size_t(file)].size;
+            }
+            EXPECT_EQ(disc.fill, fill);
+            EXPECT_EQ(disc.filesSize, filesSize);
+            seen.insert(seen.end(), disc.units.begin(), disc.units.end());
+        }
+        for (const int unit : plan.tooLarge) {
+            EXPECT_GT(check(std::span(&unit, 1)), room) << "unit " << unit << " fits alone";
+            seen.push_back(unit);
+        }
+        seen.insert(seen.end(), plan.unplaced.begin(), plan.unplaced.end());
+        std::sort(seen.begin(), seen.end());
+        std::vector<int> every(catalogue.units.size());
+        std::iota(every.begin(), every.end(), 0);
+        EXPECT_EQ(seen, every);
+        if (discs == 0) {
+            EXPECT_TRUE(plan.unplaced.empty());
+        }
+    }
+}
+
+// The fewest discs for units of several files in blocks: as many as enumeration finds, claimed
+// the fewest only when they are, fullest first, with the empty files on disc 1.
+TEST(DiscPlan, FewestDiscsOfUnitsInBlocks)
+{
+    std::mt19937_64 random(25);
+    for (int trial = 0; trial < 200; ++trial) {
+        Catalogue catalogue = randomCatalogue(random, 1 + trial % 14, trial % 3 == 0 ? 3 : 1);
+        catalogue.units.push_back({"empty", static_cast<int>(catalogue.files.size()), 1});
+        catalogue.files.push_back({"empty", 0});
+        const std::int64_t block = std::vector<std::int64_t>{1, 2048, 100}[std::size_t(trial % 3)];
+        const std::vector<std::int64_t> costs = blockRoundedCosts(catalogue, block);
+        const std::int64_t total = std::accumulate(costs.begin(), costs.end(), std::int64_t(0));
+        const std::int64_t capacity = std::uniform_int_distribution<std::int64_t>(1, total / 2 + 1)(random);
+        const DiscPlan plan = planDiscs(catalogue, costs, {{capacity, 0, {}}, 0, DiscRule::fewestDiscs}, {}, searching);
+        SCOPED_TRACE(testing::Message() << "trial " << trial << ", capacity " << capacity << ", block " << block);
+        std::vector<std::int64_t> fitting;
+        for (const std::int64_t cost : costs)
+            if (cost > 0 && cost <= capacity)
+                fitting.push_back(cost);
+        EXPECT_EQ(static_cast<int>(plan.discs.size()), std::max(1, fewestDiscsByEnumeration(fitting, capacity)));
+        EXPECT_TRUE(plan.minimal());
+        ASSERT_FALSE(plan.discs.empty());
+        EXPECT_TRUE(std::binary_search(plan.discs[0].units.begin(), plan.discs[0].units.end(),
+                                       static_cast<int>(catalogue.units.size()) - 1));
+        for (std::size_t at = 1; at < plan.discs.size(); ++at)
+            EXPECT_GE(plan.discs[at - 1].fill, plan.discs[at].fill);
+        EXPECT_TRUE(plan.unplaced.empty());
+    }
 }
 
 TEST(DiscPlan, OnceStoppedEveryDiscStillTakesAFirstFit)
 {
     std::mt19937_64 random(22);
     const Catalogue catalogue = randomCatalogue(random, 300, 1);
-    const DiscPlan plan = planDiscs(catalogue, {4000000, 1, 0}, {}, {[] { return false; }, {}});
+    const DiscPlan plan =
+        planDiscs(catalogue, blockRoundedCosts(catalogue, 1), {{4000000, 0, {}}, 0}, {}, {[] { return false; }, {}});
     std::vector<int> placed;
     for (const Disc &disc : plan.discs) {
         EXPECT_LE(disc.fill, 4000000);

@@ -159,6 +159,26 @@ TEST(FolderScan, NamesAreKeptByteForByte)
     ASSERT_EQ(scanned.catalogue.files.size(), 1u);
     EXPECT_EQ(scanned.catalogue.files[0].path, tree.root() + odd + "/" + odd);
     EXPECT_EQ(scanned.catalogue.files[0].size, 9);
+    EXPECT_EQ(scanned.catalogue.files[0].discPath(), odd + "/" + odd);
+}
+
+// What the image makers' graft points give each file: the path below a given folder, or a
+// given file's own name, and which given path it came from.
+TEST(FolderScan, PathsOnTheDiscLieBelowTheGivenFolderOrAreTheGivenFilesName)
+{
+    TemporaryTree tree;
+    tree.folder("music");
+    tree.folder("music/album");
+    tree.file("music/album/track", 4);
+    tree.file("single", 5);
+    const Scanned scanned = scan({tree.root() + "music//", tree.root() + "single"});
+    ASSERT_EQ(scanned.catalogue.files.size(), 2u);
+    EXPECT_EQ(scanned.catalogue.roots, (std::vector<std::string>{tree.root() + "music//", tree.root() + "single"}));
+    EXPECT_EQ(scanned.catalogue.files[0].path, tree.root() + "music/album/track");
+    EXPECT_EQ(scanned.catalogue.files[0].discPath(), "album/track");
+    EXPECT_EQ(scanned.catalogue.files[0].root, 0u);
+    EXPECT_EQ(scanned.catalogue.files[1].discPath(), "single");
+    EXPECT_EQ(scanned.catalogue.files[1].root, 1u);
 }
 
 } // namespace

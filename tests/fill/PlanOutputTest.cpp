@@ -1,6 +1,7 @@
 // What zepu-fill prints for a small plan, byte for byte, and the JSON escape of names that are
 // not UTF-8.
 #include "fill/PlanOutput.h"
+#include "fill/WideBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +21,7 @@ struct SmallPlan {
         for (const auto &[path, size] : files)
             catalogue.files.push_back({path, size});
         catalogue.units = {{"a", 0, 2}, {"b", 2, 1}, {"huge", 3, 1}, {"rest", 4, 1}};
-        plan.unitSizes = {1000, 995, 5000, 7};
+        plan.unitCosts = {1000, 995, 5000, 7};
         plan.discs = {{{0}, 1000, 1000, 1000, 2}, {{1}, 995, 998, 1000, 1}};
         plan.tooLarge = {2};
         plan.unplaced = {3};
@@ -32,10 +33,11 @@ TEST(PlanOutput, ListsAndNulPaths)
     const SmallPlan small;
     std::ostringstream all;
     writeList(all, small.catalogue, small.plan, 0);
-    EXPECT_EQ(all.str(), "1\t600\ta/x\n1\t400\ta/y\n2\t995\tb/caf\xe9\n\n");
+    // The newline in the name is escaped: one line per file.
+    EXPECT_EQ(all.str(), "1\t600\ta/x\n1\t400\ta/y\n2\t995\tb/caf\xe9\\n\n");
     std::ostringstream second;
     writeList(second, small.catalogue, small.plan, 2);
-    EXPECT_EQ(second.str(), "2\t995\tb/caf\xe9\n\n");
+    EXPECT_EQ(second.str(), "2\t995\tb/caf\xe9\\n\n");
     std::ostringstream nul;
     writeNulPaths(nul, small.catalogue, small.plan, 1);
     EXPECT_EQ(nul.str(), std::string("a/x\0a/y\0", 8));
@@ -49,12 +51,39 @@ TEST(PlanOutput, SummaryNamesWhatIsProven)
     SmallPlan small;
     small.plan.discs.push_back({{}, 0, 1000, 1000, 0}); // nothing better known than the target
     std::ostringstream err;
-    writeSummary(err, small.catalogue, small.plan, 1000);
+    writeSummary(err, small.catalogue, small.plan, {1000, 1, 0, 0});
     EXPECT_EQ(err.str(), "zepu-fill: left out, larger than a disc: huge (5000 bytes)\n"
                          "disc 1: 1000 bytes, 100.00% of 1000, 2 files, optimal\n"
                          "disc 2: 995 bytes, 99.50% of 1000, 1 file, best found, up to 3 bytes short of the optimum\n"
                          "disc 3: 0 bytes, 0.00% of 1000, 0 files, best found\n"
                          "not placed: 1 file, 7 bytes\n");
+}
+
+// With every unit placed, the count and what is proven of it; "the fewest possible" only where
+// the count meets the lower bound.
+TEST(PlanOutput, SummaryEndsWithTheDiscCountAndItsBound)
+{
+    const struct {
+        std::size_t discs;
+        int lowerBound;
+        const char *line;
+    } cases[] = {
+        {2, 2, "2 discs, the fewest possible\n"},
+        {3, 2, "3 discs; at least 2 are needed\n"},
+        {1, 1, "1 disc, the fewest possible\n"},
+        {2, 1, "2 discs; at least 1 is needed\n"},
+        {2, 0, "not placed"}, // -n N: no count claimed
+    };
+    for (const auto &[discs, lowerBound, line] : cases) {
+        SmallPlan small;
+        small.plan.discs.resize(discs, small.plan.discs.front());
+        small.plan.lowerBound = lowerBound;
+        std::ostringstream err;
+        writeSummary(err, small.catalogue, small.plan, {1000, 1, 0, 0});
+        const std::string text = err.str();
+        const std::string last = text.substr(text.rfind('\n', text.size() - 2) + 1);
+        EXPECT_TRUE(last.starts_with(line)) << text;
+    }
 }
 
 TEST(PlanOutput, JsonHoldsEveryDiscAndWhatWasNotPlaced)
@@ -66,6 +95,9 @@ TEST(PlanOutput, JsonHoldsEveryDiscAndWhatWasNotPlaced)
   "target": 1000,
   "reserve": 24,
   "block": 2048,
+  "discCount": 2,
+  "lowerBound": null,
+  "minimal": null,
   "discs": [
     {
       "disc": 1,
@@ -104,8 +136,11 @@ TEST(PlanOutput, JsonHoldsEveryDiscAndWhatWasNotPlaced)
     empty.plan.tooLarge.clear();
     empty.plan.unplaced.clear();
     writeJson(only, empty.catalogue, empty.plan, {1000, 1, 0, 3});
-    EXPECT_EQ(only.str(), "{\n  \"target\": 1000,\n  \"reserve\": 0,\n  \"block\": 1,\n  \"discs\": [],\n"
-                          "  \"leftOut\": [],\n  \"notPlaced\": []\n}\n");
+    EXPECT_EQ(
+        only.str(),
+        "{\n  \"target\": 1000,\n  \"reserve\": 0,\n  \"block\": 1,\n  \"discCount\": 2,\n  \"lowerBound\": null,\n"
+        "  \"minimal\": null,\n  \"discs\": [],\n"
+        "  \"leftOut\": [],\n  \"notPlaced\": []\n}\n");
 }
 
 TEST(PlanOutput, JsonStringsKeepUtf8AndEscapeEveryOtherByteAlone)
@@ -135,6 +170,30 @@ TEST(PlanOutput, PercentRoundsDownAndReachesOneHundredOnlyWhenFull)
     EXPECT_EQ(percentText(1, 3), "33.33");
     EXPECT_EQ(percentText(2, 3), "66.66");
     EXPECT_EQ(percentText(50050629632, 50050629632), "100.00");
+}
+
+TEST(PlanOutput, ListFieldsEscapeTabNewlineAndBackslashOnly)
+{
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {"plain name", "plain name"},
+        {"tab\there", "tab\\there"},
+        {"new\nline", "new\\nline"},
+        {"back\\slash", "back\\\\slash"},
+        {"\\n is not a newline", "\\\\n is not a newline"},
+        {"cr\r \x01 caf\xe9", "cr\r \x01 caf\xe9"},
+    };
+    for (const auto &[bytes, field] : cases)
+        EXPECT_EQ(listFieldText(bytes), field) << bytes;
+}
+
+TEST(WideBytes, SumsAndRoundsBeyond64Bits)
+{
+    EXPECT_EQ(wideBytesText(0), "0");
+    EXPECT_EQ(wideBytesText(WideBytes(1) << 63), "9223372036854775808");
+    EXPECT_EQ(wideBytesText(WideBytes(1) << 127), "170141183460469231731687303715884105728");
+    EXPECT_EQ(wideBytesText(roundedUpWide(INT64_MAX, std::int64_t(1) << 62)), "9223372036854775808");
+    EXPECT_EQ(wideBytesText(roundedUpWide(0, 2048)), "0");
+    EXPECT_EQ(wideBytesText(roundedUpWide(2049, 2048)), "4096");
 }
 
 } // namespace

@@ -37,7 +37,26 @@ TEST(SizeText, BytesMultiplesAndMedia)
         {"M", std::nullopt},
         {"1.M", std::nullopt},
         {".5M", std::nullopt},
-        {"1MB", std::nullopt},
+        {"1KiB", 1024},
+        {"650MiB", 681574400},
+        {"4.5GiB", std::int64_t(9) << 29},
+        {"2TiB", std::int64_t(2) << 40},
+        {"1KB", 1000},
+        {"700MB", 700000000},
+        {"4.7GB", 4700000000}, // not 4.7G, which is 346 MB more than a DVD holds
+        {"4.7G", 5046586572},
+        {"25GB", 25000000000},
+        {"0.0001KB", 0}, // a tenth of a byte, rounded down
+        {"1.5TB", 1500000000000},
+        {"2305843009213693.952KB", std::int64_t(1) << 61},
+        {"2305843009213693.953KB", std::nullopt},
+        {"1mB", 1000000},
+        {"1Mb", std::nullopt},
+        {"1MIB", std::nullopt},
+        {"1iB", std::nullopt},
+        {"1B", std::nullopt},
+        {"1KK", std::nullopt},
+        {"1.5B", std::nullopt},
         {"-1", std::nullopt},
         {"+1", std::nullopt},
         {" 1", std::nullopt},
@@ -98,6 +117,20 @@ TEST(FillOptions, DefaultsAndEveryOptionInItsForms)
     EXPECT_TRUE(parse({"--help", "--bogus"}).help);
 }
 
+TEST(FillOptions, ImageByDefaultOnlyForANamedMedium)
+{
+    const std::vector<std::pair<std::vector<std::string>, ImageForm>> cases{
+        {{"a"}, ImageForm::none},
+        {{"-s", "681984000", "a"}, ImageForm::none},
+        {{"-s", "cd74", "a"}, ImageForm::iso},
+        {{"--size=bd50", "a"}, ImageForm::iso},
+        {{"-s", "cd74", "--image", "none", "a"}, ImageForm::none},
+        {{"--image=iso", "-s", "700M", "a"}, ImageForm::iso},
+    };
+    for (const auto &[words, image] : cases)
+        EXPECT_EQ(parse(words).image, image) << testing::PrintToString(words);
+}
+
 TEST(FillOptions, RefusesWithOneLineThatNamesTheFault)
 {
     const std::vector<std::pair<std::vector<std::string>, std::string>> cases{
@@ -118,6 +151,7 @@ TEST(FillOptions, RefusesWithOneLineThatNamesTheFault)
         {{"--time-limit", "-1", "a"}, "--time-limit: not a number of seconds"},
         {{"--time-limit", "inf", "a"}, "--time-limit: not a number of seconds"},
         {{"--all=yes", "a"}, "--all takes no value"},
+        {{"--image", "udf", "a"}, "--image: iso or none, not udf"},
         {{"--bogus", "a"}, "unknown option: --bogus"},
         {{"-x", "a"}, "unknown option: -x"},
     };

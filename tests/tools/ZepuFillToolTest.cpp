@@ -1,7 +1,8 @@
 // zepu-fill run as its users run it, on small temporary trees: output byte for byte, names
-// that are not text, links and unreadable folders, the options' errors, the time limit,
-// Ctrl-C, and a hundred thousand files.
+// that are not text, links and unreadable folders, the options' errors, the time limit, stop
+// signals, lost output, running out of memory, and a hundred thousand files.
 #include "tests/platform/TemporaryTree.h"
+#include "tests/tools/LostOutput.h"
 
 #include <gtest/gtest.h>
 
@@ -10,12 +11,15 @@
 #include <cmath>
 #include <csignal>
 #include <fstream>
+#include <functional>
 #include <poll.h>
 #include <random>
 #include <sched.h>
 #include <set>
 #include <sstream>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -26,7 +30,14 @@ struct ToolRun {
     std::string err;
 };
 
-enum class RunAs { user, withoutRootsRights, interruptedOnceCatching };
+enum class RunAs { user, withoutRootsRights };
+
+// What a test does to the run besides its arguments.
+struct RunHooks {
+    std::function<void()> inChild;           // in the child, just before it becomes zepu-fill
+    std::function<void(pid_t)> started;      // in the test, right after the child is made
+    std::function<void(pid_t)> onceCatching; // in the test, once zepu-fill has its SIGINT handler
+};
 
 // Whether the process has a handler for SIGINT, from its caught-signals mask.
 bool catchesInterrupt(pid_t pid)
@@ -38,7 +49,7 @@ bool catchesInterrupt(pid_t pid)
     return false;
 }
 
-ToolRun runTool(const std::vector<std::string> &arguments, RunAs runAs = RunAs::user)
+ToolRun runTool(const std::vector<std::string> &arguments, RunAs runAs = RunAs::user, const RunHooks &hooks = {})
 {
     int outPipe[2];
     int errPipe[2];
@@ -52,6 +63,8 @@ ToolRun runTool(const std::vector<std::string> &arguments, RunAs runAs = RunAs::
             close(end);
         if (runAs == RunAs::withoutRootsRights && geteuid() == 0 && unshare(CLONE_NEWUSER) != 0)
             _exit(77);
+        if (hooks.inChild)
+            hooks.inChild();
         std::vector<char *> argv{const_cast<char *>(ZEPU_FILL_TOOL)};
         for (const std::string &argument : arguments)
             argv.push_back(const_cast<char *>(argument.c_str()));
@@ -61,12 +74,13 @@ ToolRun runTool(const std::vector<std::string> &arguments, RunAs runAs = RunAs::
     }
     close(outPipe[1]);
     close(errPipe[1]);
+    if (hooks.started)
+        hooks.started(child);
     ToolRun run;
     pollfd ends[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
     std::string *texts[2] = {&run.out, &run.err};
     int open = 2;
-    std::optional<std::chrono::steady_clock::time_point> interruptAt;
-    bool interrupted = runAs != RunAs::interruptedOnceCatching;
+    bool caught = !hooks.onceCatching;
     while (open > 0) {
         poll(ends, 2, 10);
         for (int at = 0; at < 2; ++at) {
@@ -82,18 +96,24 @@ ToolRun runTool(const std::vector<std::string> &arguments, RunAs runAs = RunAs::
                 --open;
             }
         }
-        // Ctrl-C a moment after the handler is in place, while the search runs.
-        if (!interrupted && !interruptAt && catchesInterrupt(child))
-            interruptAt = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
-        if (!interrupted && interruptAt && std::chrono::steady_clock::now() >= *interruptAt) {
-            kill(child, SIGINT);
-            interrupted = true;
+        if (!caught && catchesInterrupt(child)) {
+            caught = true;
+            hooks.onceCatching(child);
         }
     }
     int status = 0;
     waitpid(child, &status, 0);
     run.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     return run;
+}
+
+// Sends `signal` a moment after zepu-fill is ready for it, while the search runs.
+RunHooks signalDuringTheSearch(int signal)
+{
+    return {{}, {}, [signal](pid_t child) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                kill(child, signal);
+            }};
 }
 
 std::vector<std::string> lines(const std::string &text)
@@ -133,7 +153,40 @@ TEST(ZepuFillTool, ListsTheFullestDiscAndSummarisesIt)
     EXPECT_EQ(all.out,
               "1\t500\t" + folder + "b\n1\t400\t" + folder + "c\n1\t0\t" + folder + "empty\n2\t600\t" + folder + "a\n");
     EXPECT_EQ(all.err, "disc 1: 900 bytes, 90.00% of 1000, 3 files, optimal\n"
-                       "disc 2: 600 bytes, 60.00% of 1000, 1 file, optimal\n");
+                       "disc 2: 600 bytes, 60.00% of 1000, 1 file, optimal\n"
+                       "2 discs, the fewest possible\n");
+}
+
+// Four files of 12,000 bytes and eight of 5,000 onto 20,000: the fullest disc first takes four
+// small files twice, and each large one then needs a disc of its own; five discs hold them all,
+// and no fewer can (88,000 bytes).
+TEST(ZepuFillTool, AllTakesTheFewestDiscsAndSequentialKeepsDiscAfterDisc)
+{
+    TemporaryTree tree;
+    for (int file = 0; file < 12; ++file)
+        tree.file("f" + std::to_string(file), file < 4 ? 12000 : 5000);
+    const ToolRun fewest = runTool({"--all", "-s", "20000", tree.root()});
+    EXPECT_EQ(fewest.exitStatus, 0);
+    const auto fewestSummary = lines(fewest.err);
+    ASSERT_EQ(fewestSummary.size(), 6u) << fewest.err;
+    EXPECT_EQ(fewestSummary.back(), "5 discs, the fewest possible");
+    // Disc 2 could hold four small files, but then the large ones would need a disc each.
+    EXPECT_EQ(fewestSummary[0], "disc 1: 20000 bytes, 100.00% of 20000, 4 files, optimal");
+    EXPECT_EQ(fewestSummary[1], "disc 2: 17000 bytes, 85.00% of 20000, 2 files, best found");
+    for (std::size_t disc = 2; disc < 5; ++disc)
+        EXPECT_EQ(fewestSummary[disc],
+                  "disc " + std::to_string(disc + 1) + ": 17000 bytes, 85.00% of 20000, 2 files, optimal");
+
+    const ToolRun sequential = runTool({"--all", "--sequential", "-s", "20000", tree.root()});
+    EXPECT_EQ(sequential.exitStatus, 0);
+    const auto sequentialSummary = lines(sequential.err);
+    ASSERT_EQ(sequentialSummary.size(), 7u) << sequential.err;
+    EXPECT_EQ(sequentialSummary[0], "disc 1: 20000 bytes, 100.00% of 20000, 4 files, optimal");
+    EXPECT_EQ(sequentialSummary.back(), "6 discs; at least 5 are needed");
+
+    const ToolRun json = runTool({"--all", "--sequential", "--json", "-s", "20000", tree.root()});
+    EXPECT_NE(json.out.find("\"discCount\": 6,\n  \"lowerBound\": 5,\n  \"minimal\": false,\n"), std::string::npos)
+        << json.out;
 }
 
 TEST(ZepuFillTool, JsonWithBlocksAndFoldersKeptTogether)
@@ -165,8 +218,11 @@ TEST(ZepuFillTool, JsonWithBlocksAndFoldersKeptTogether)
         }
         EXPECT_EQ(discs.size(), 1u) << album << " split at " << first;
     }
+    EXPECT_NE(run.out.find("\"discCount\": 2,\n  \"lowerBound\": 2,\n  \"minimal\": true,\n"), std::string::npos)
+        << run.out;
     const auto summary = lines(run.err);
-    ASSERT_EQ(summary.size(), 2u) << run.err;
+    ASSERT_EQ(summary.size(), 3u) << run.err;
+    EXPECT_EQ(summary[2], "2 discs, the fewest possible");
     const std::string files = summary[0].substr(38, 1) + summary[1].substr(38, 1); // 3 + 3 and 3 + 1
     EXPECT_TRUE(files == "64" || files == "46") << run.err;
     for (std::size_t disc = 0; disc < 2; ++disc) {
@@ -194,7 +250,7 @@ TEST(ZepuFillTool, NulSeparatedPathsKeepOddNamesByteForByte)
     const ToolRun second = runTool({"--all", "--disc", "2", "-0", "-s", "211", tree.root()});
     EXPECT_EQ(second.exitStatus, 0);
     EXPECT_EQ(std::count(second.out.begin(), second.out.end(), '\0'), 2);
-    EXPECT_EQ(lines(second.err).size(), 3u) << second.err;
+    EXPECT_EQ(lines(second.err).size(), 4u) << second.err; // three discs and their count
 }
 
 TEST(ZepuFillTool, FollowsLinksToFilesOnlyAndPassesOverUnreadableFolders)
@@ -243,6 +299,11 @@ TEST(ZepuFillTool, BadArgumentsGetOneLineAndStatus2)
         {"-0", "-n", "2", "x"},
         {"--json", "-0", "x"},
         {"--time-limit", "soon", "x"},
+        {"--time-limit", "99999999999999999999", "x"}, // once taken for "no limit", and overflowed
+        {"-n", "99999999999", "x"},
+        {"--max-depth", "99999999999", "x"},
+        {"-s", "99999999999999999999", "x"},
+        {"-b", "99999999999T", "x"},
         {"--reserve", "1G", "x"},
         {"--frobnicate", "x"},
     };
@@ -265,7 +326,7 @@ TEST(ZepuFillTool, HelpAndManualPageNameEveryOption)
     std::stringstream manual;
     manual << page.rdbuf();
     for (const char *option : {"--size", "--block", "--reserve", "--max-depth", "--keep-together", "--discs", "--all",
-                               "--disc", "--null", "--json", "--time-limit", "--help"}) {
+                               "--sequential", "--disc", "--null", "--json", "--time-limit", "--help", "--version"}) {
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
         std::string escaped; // roff writes each "-" as "\-"
         for (const char c : std::string(option))
@@ -296,16 +357,241 @@ TEST(ZepuFillTool, TimeLimitEndsTheSearchWithTheBestFillsSoFar)
     EXPECT_EQ(placed.size() + std::size_t(leftOut), 1500u);
 }
 
-TEST(ZepuFillTool, CtrlCPrintsTheBestFillsSoFarAndExits130)
+struct StopSignalCase {
+    const char *name;
+    int signal;
+    std::string reason; // as the last line names it
+};
+
+const std::vector<StopSignalCase> stopSignals{
+    {"Ctrl-C", SIGINT, "interrupted"},
+    {"kill", SIGTERM, "stopped by SIGTERM"},
+    {"terminal hung up", SIGHUP, "stopped by SIGHUP"},
+};
+
+TEST(ZepuFillTool, StopSignalsPrintTheBestFillsSoFarAndExitWith128PlusTheSignal)
 {
     TemporaryTree tree;
     videoFolder(tree, 1500);
-    const ToolRun run = runTool({"--all", "-s", "cd74", "--json", tree.root()}, RunAs::interruptedOnceCatching);
-    EXPECT_EQ(run.exitStatus, 130);
-    EXPECT_TRUE(run.out.starts_with("{\n  \"target\": 681984000,")) << run.out.substr(0, 200);
-    EXPECT_TRUE(run.out.ends_with("\n}\n"));
-    EXPECT_NE(run.out.find("\"optimal\": false"), std::string::npos);
-    EXPECT_EQ(lines(run.err).back(), "zepu-fill: interrupted: the fills above are the best found so far");
+    for (const StopSignalCase &stop : stopSignals) {
+        SCOPED_TRACE(stop.name);
+        const ToolRun run =
+            runTool({"--all", "-s", "cd74", "--json", tree.root()}, RunAs::user, signalDuringTheSearch(stop.signal));
+        EXPECT_EQ(run.exitStatus, 128 + stop.signal);
+        EXPECT_TRUE(run.out.starts_with("{\n  \"target\": 681984000,")) << run.out.substr(0, 200);
+        EXPECT_TRUE(run.out.ends_with("\n}\n"));
+        EXPECT_NE(run.out.find("\"optimal\": false"), std::string::npos);
+        EXPECT_TRUE(run.err.ends_with("zepu-fill: " + stop.reason + ": the fills above are the best found so far\n"))
+            << run.err;
+    }
+}
+
+// The signal waits, blocked, from before zepu-fill starts: it arrives the moment zepu-fill
+// takes it, before the scan is done.
+TEST(ZepuFillTool, AStopSignalBeforeTheScanEndsEndsTheRunWithNothingPlanned)
+{
+    TemporaryTree tree;
+    tree.file("a", 100);
+    for (const StopSignalCase &stop : stopSignals) {
+        SCOPED_TRACE(stop.name);
+        const RunHooks pending{[&stop] {
+                                   sigset_t stops;
+                                   sigemptyset(&stops);
+                                   for (const int signal : {SIGINT, SIGTERM, SIGHUP})
+                                       sigaddset(&stops, signal);
+                                   sigprocmask(SIG_BLOCK, &stops, nullptr);
+                                   raise(stop.signal);
+                               },
+                               {},
+                               {}};
+        const ToolRun run = runTool({tree.root()}, RunAs::user, pending);
+        EXPECT_EQ(run.exitStatus, 128 + stop.signal);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, "zepu-fill: " + stop.reason + " while reading the files: nothing planned\n");
+    }
+}
+
+TEST(ZepuFillTool, AHangupIgnoredAtTheStartStaysIgnored)
+{
+    TemporaryTree tree;
+    videoFolder(tree, 1500);
+    RunHooks nohup = signalDuringTheSearch(SIGHUP);
+    nohup.inChild = [] { signal(SIGHUP, SIG_IGN); };
+    const ToolRun run = runTool({"--all", "-s", "cd74", "--time-limit", "1", tree.root()}, RunAs::user, nohup);
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_TRUE(run.err.ends_with("zepu-fill: time limit reached: the fills above are the best found in time\n"))
+        << run.err;
+}
+
+// The child is held, stopped, for longer than the limit before it even starts: a limit that
+// counts from the start has run out before the search.
+TEST(ZepuFillTool, TheTimeLimitCountsFromTheStartOfTheProgram)
+{
+    TemporaryTree tree;
+    tree.file("a", 600);
+    tree.file("b", 500);
+    const RunHooks heldAtTheStart{[] { raise(SIGSTOP); },
+                                  [](pid_t child) {
+                                      int status = 0;
+                                      waitpid(child, &status, WUNTRACED);
+                                      std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+                                      kill(child, SIGCONT);
+                                  },
+                                  {}};
+    const ToolRun run = runTool({"-s", "1000", "--time-limit", "1", tree.root()}, RunAs::user, heldAtTheStart);
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_TRUE(run.err.ends_with("zepu-fill: time limit reached: the fills above are the best found in time\n"))
+        << run.err;
+}
+
+struct LostOutputCase {
+    const char *name;
+    std::vector<std::string> arguments;
+    LostOutput how;
+};
+
+TEST(ZepuFillTool, LostOutputEndsWithOneLineAndStatus1)
+{
+    TemporaryTree tree;
+    tree.file("a", 600);
+    tree.file("b", 500);
+    const std::vector<LostOutputCase> cases{
+        {"list to a full disc", {tree.root()}, LostOutput::fullDisc},
+        {"list to a closed stdout", {tree.root()}, LostOutput::closed},
+        {"list to a reader gone, SIGPIPE ignored", {tree.root()}, LostOutput::brokenPipe},
+        {"JSON to a full disc", {"--json", tree.root()}, LostOutput::fullDisc},
+        {"NUL-ended paths to a full disc", {"-0", tree.root()}, LostOutput::fullDisc},
+        {"help to a full disc", {"--help"}, LostOutput::fullDisc},
+        {"version to a closed stdout", {"--version"}, LostOutput::closed},
+    };
+    for (const LostOutputCase &lost : cases) {
+        SCOPED_TRACE(lost.name);
+        const LostOutputRun run = runWithLostOutput(ZEPU_FILL_TOOL, lost.arguments, lost.how);
+        EXPECT_EQ(run.exitStatus, 1);
+        EXPECT_TRUE(run.err.ends_with(writeErrorLine("zepu-fill", lost.how))) << run.err;
+    }
+}
+
+// Paths near the longest a system takes fill the memory fastest: each file's path is kept.
+TEST(ZepuFillTool, RunningOutOfMemoryEndsWithOneLineAndStatus1)
+{
+#ifdef ZEPU_SANITIZE
+    GTEST_SKIP() << "the address sanitizer reserves more address space than the limit allows";
+#endif
+    TemporaryTree tree;
+    std::string folder;
+    for (int level = 0; level < 14; ++level) {
+        folder += std::string(250, 'd') + "/";
+        tree.folder(folder);
+    }
+    for (int file = 0; file < 12000; ++file)
+        tree.file(folder + std::to_string(file), file + 1);
+    const RunHooks limited{[] {
+                               const rlimit addressSpace{32 << 20, 32 << 20};
+                               setrlimit(RLIMIT_AS, &addressSpace);
+                           },
+                           {},
+                           {}};
+    const ToolRun run = runTool({tree.root()}, RunAs::user, limited);
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "zepu-fill: out of memory\n");
+}
+
+TEST(ZepuFillTool, TabSeparatedLinesEscapeTabNewlineAndBackslash)
+{
+    TemporaryTree tree;
+    tree.file("a\tb", 1);
+    tree.file("c\nd", 2);
+    tree.file("e\\t", 3);
+    const ToolRun run = runTool({tree.root()});
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_EQ(run.out,
+              "1\t1\t" + tree.root() + "a\\tb\n1\t2\t" + tree.root() + "c\\nd\n1\t3\t" + tree.root() + "e\\\\t\n");
+}
+
+// Sums and sizes beyond 2^63 bytes are printed as they are, not as what an int64 makes of them.
+TEST(ZepuFillTool, FiguresBeyondTheLargestDiscArePrintedTrue)
+{
+    TemporaryTree tree;
+    tree.folder("five");
+    for (const char *name : {"1", "2", "3", "4", "5"})
+        tree.file(std::string("five/") + name, 1);
+    const std::string twoTo61 = "2305843009213693952";
+    const ToolRun fourLeft = runTool({"-s", twoTo61, "-b", twoTo61, tree.root() + "five"});
+    EXPECT_EQ(fourLeft.exitStatus, 0);
+    EXPECT_TRUE(fourLeft.err.ends_with("\nnot placed: 4 files, 9223372036854775808 bytes\n")) << fourLeft.err;
+
+    // A folder kept together whose files, in whole blocks, take 3 * 2^60 bytes.
+    tree.folder("three");
+    for (const char *name : {"1", "2", "3"})
+        tree.file(std::string("three/") + name, 1);
+    const ToolRun unitLeftOut = runTool({"-s", twoTo61, "-b", "1152921504606846976", "-g", "0", tree.root() + "three"});
+    EXPECT_EQ(unitLeftOut.exitStatus, 0);
+    EXPECT_TRUE(unitLeftOut.err.starts_with("zepu-fill: left out, larger than a disc: " + tree.root() +
+                                            "three (3458764513820540928 bytes)\n"))
+        << unitLeftOut.err;
+}
+
+// Memory-backed file systems hold files of up to 2^63 - 1 bytes; most disk file systems do not.
+TEST(ZepuFillTool, AFileLargerThanEveryDiscIsLeftOutWithItsOwnSize)
+{
+    char folder[] = "/dev/shm/zepu-huge-XXXXXX";
+    if (mkdtemp(folder) == nullptr)
+        GTEST_SKIP() << "no /dev/shm";
+    const std::string huge = std::string(folder) + "/huge";
+    const int descriptor = open(huge.c_str(), O_CREAT | O_WRONLY, 0644);
+    const bool made = descriptor >= 0 && ftruncate(descriptor, (std::int64_t(1) << 61) + 5) == 0;
+    if (descriptor >= 0)
+        close(descriptor);
+    ToolRun run;
+    if (made)
+        run = runTool({"-s", "1G", huge});
+    unlink(huge.c_str());
+    rmdir(folder);
+    if (!made)
+        GTEST_SKIP() << "/dev/shm holds no file of 2^61 bytes";
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_TRUE(
+        run.err.starts_with("zepu-fill: left out, larger than a disc: " + huge + " (2305843009213693957 bytes)\n"))
+        << run.err;
+}
+
+TEST(ZepuFillTool, DecimalUnitsAsCoreutilsReadsThem)
+{
+    TemporaryTree tree;
+    tree.file("a", 100);
+    for (const auto &[size, target] : std::vector<std::pair<std::string, std::string>>{
+             {"4.7GB", "4700000000"}, {"700MB", "700000000"}, {"4.7G", "5046586572"}, {"2KiB", "2048"}}) {
+        const ToolRun run = runTool({"-s", size, tree.root()});
+        EXPECT_EQ(run.exitStatus, 0) << size;
+        EXPECT_NE(run.err.find(" of " + target + ", 1 file, optimal\n"), std::string::npos) << size << ": " << run.err;
+    }
+}
+
+TEST(ZepuFillTool, ADiscBeyondThePlanIsAnError)
+{
+    TemporaryTree tree;
+    for (const char *name : {"a", "b", "c", "d"})
+        tree.file(name, 600);
+    const std::vector<std::vector<std::string>> beyond{
+        {"--all", "--disc", "9"}, {"--disc", "9"}, {"--all", "-0", "--disc", "5"}};
+    for (const std::vector<std::string> &arguments : beyond) {
+        std::vector<std::string> withTree = arguments;
+        withTree.insert(withTree.end(), {"-s", "1000", tree.root()});
+        const ToolRun run = runTool(withTree);
+        SCOPED_TRACE(testing::PrintToString(arguments));
+        EXPECT_EQ(run.exitStatus, 2);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, "zepu-fill: --disc " + arguments.back() + ": the plan has 4 discs\n");
+    }
+}
+
+TEST(ZepuFillTool, PrintsItsVersion)
+{
+    const ToolRun version = runTool({"--version"});
+    EXPECT_EQ(version.exitStatus, 0);
+    EXPECT_EQ(version.out, "zepu-fill (ZEPU) " ZEPU_VERSION "\n");
 }
 
 TEST(ZepuFillTool, TakesAHundredThousandFiles)
@@ -325,8 +611,9 @@ TEST(ZepuFillTool, TakesAHundredThousandFiles)
         placed.insert(line.substr(line.rfind('\t') + 1));
     EXPECT_EQ(placed.size(), 100000u);
     const auto summary = lines(run.err);
-    ASSERT_EQ(summary.size(), 5u) << run.err; // about 5 GB onto 1 GB discs
-    for (std::size_t disc = 0; disc + 1 < summary.size(); ++disc) {
+    ASSERT_EQ(summary.size(), 6u) << run.err; // about 5 GB onto 1 GB discs, and their count
+    EXPECT_EQ(summary.back(), "5 discs, the fewest possible");
+    for (std::size_t disc = 0; disc + 2 < summary.size(); ++disc) {
         EXPECT_NE(summary[disc].find(": 1073741824 bytes, 100.00% of 1073741824, "), std::string::npos)
             << summary[disc];
         EXPECT_TRUE(summary[disc].ends_with(" files, optimal")) << summary[disc];

@@ -1,5 +1,9 @@
 // The trace tool zepu-search as its users call it: output byte for byte, folder scans, the
-// refusal, and the exit status for bad arguments.
+// refusal, the exit status for bad arguments, a folder it cannot read and output it cannot
+// write.
+#include "tests/platform/WithoutRootsRights.h"
+#include "tests/tools/LostOutput.h"
+
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -236,6 +240,42 @@ TEST_F(ZepuSearchTool, RejectsBadArgumentsWithOneLineAndStatus2)
     std::vector<std::string> mostSizes{"--fast", "0", "--max", "100"};
     mostSizes.insert(mostSizes.end(), 254, "1");
     EXPECT_EQ(run(mostSizes).exitStatus, 0);
+}
+
+TEST_F(ZepuSearchTool, LostOutputEndsWithOneLineAndStatus1)
+{
+    for (const LostOutput how : {LostOutput::fullDisc, LostOutput::closed, LostOutput::brokenPipe}) {
+        SCOPED_TRACE(static_cast<int>(how));
+        const LostOutputRun lost =
+            runWithLostOutput(ZEPU_SEARCH_TOOL, {"--max", "600", "350", "245", "250", "100"}, how);
+        EXPECT_EQ(lost.exitStatus, 1);
+        EXPECT_EQ(lost.err, writeErrorLine("zepu-search", how));
+    }
+    const LostOutputRun help = runWithLostOutput(ZEPU_SEARCH_TOOL, {"--help"}, LostOutput::fullDisc);
+    EXPECT_EQ(help.exitStatus, 1);
+}
+
+TEST_F(ZepuSearchTool, AFolderThatCannotBeReadIsAnError)
+{
+    const fs::path locked = folder("locked");
+    writeFile(locked / "a", 100);
+    fs::permissions(locked, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    const std::optional<bool> refused = checkWithoutRootsRights([&] {
+        const ToolRun unreadable = run({"--folder", locked.string()});
+        return unreadable.exitStatus == 1 && unreadable.out.empty() &&
+               unreadable.err == "zepu-search: cannot read folder " + locked.string() + "/: Permission denied\n";
+    });
+    fs::permissions(locked, fs::perms::owner_all);
+    if (!refused)
+        GTEST_SKIP() << "no user namespace to drop root's rights in";
+    EXPECT_TRUE(*refused);
+}
+
+TEST_F(ZepuSearchTool, PrintsItsVersion)
+{
+    const ToolRun version = run({"--version"});
+    EXPECT_EQ(version.exitStatus, 0);
+    EXPECT_EQ(version.out, "zepu-search (ZEPU) " ZEPU_VERSION "\n");
 }
 
 } // namespace

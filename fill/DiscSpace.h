@@ -1,0 +1,28 @@
+// What the planner knows of a disc: the room it offers, a fixed overhead every disc takes before
+// any unit (an image's own file system), and optionally the exact size of a disc holding given
+// units. The units' costs are lower bounds of what they add: for every set S of units,
+// overhead + the costs of S <= check(S), so bounds on the disc count computed on the costs hold
+// whatever the check says.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <span>
+
+// The exact bytes a disc holding `units` (catalogue unit indices, ascending) takes, overhead
+// included.
+using DiscCheck = std::function<std::int64_t(std::span<const int> units)>;
+
+struct DiscSpace {
+    std::int64_t room = 0;     // the target less the reserve: what a disc may take in all
+    std::int64_t overhead = 0; // taken on every disc before any unit
+    DiscCheck check;           // empty: a disc takes the overhead and its units' costs
+
+    // What the units' costs may add up to on one disc.
+    std::int64_t capacity() const { return room - overhead; }
+    // What a disc holding `units` of these `costs` takes.
+    std::int64_t discSize(std::span<const int> units, std::int64_t costs) const
+    {
+        return check ? check(units) : overhead + costs;
+    }
+};
