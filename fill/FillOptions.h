@@ -1,6 +1,8 @@
 // zepu-fill's command line: what the user asked for, or why it cannot be done.
 #pragma once
 
+#include "fill/ExcludePattern.h"
+
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -22,6 +24,11 @@ struct FillOptions {
     OutputForm output = OutputForm::list;
     std::optional<double> timeLimit; // seconds
     std::vector<std::string> paths;
+    bool followLinks = false;             // -L: a link counts as what it names
+    std::vector<ExcludePattern> excluded; // --exclude, in the order given
+    std::optional<std::string> filesFrom; // a list of files on this machine
+    std::optional<std::string> sizesFrom; // a list of sizes and names
+    char listSeparator = '\n';            // '\0' with --null-input
     bool help = false;
     bool version = false;
 
