@@ -1,14 +1,19 @@
-// The scan that fills the catalogue: depth-first, in listing order, up to the store limit.
+// The scan that fills the catalogue: depth-first, in listing order, up to the store limit. Each
+// subfolder is opened through the handle of the listing that named it, never by its path again,
+// so a folder swapped for a link in between cannot lead the scan outside the tree.
 #include "engine/DirectoryScan.h"
 
 #include "platform/DirectoryListing.h"
 
 using namespace platform;
 
-void getfiles(const std::string &path, bool subdirectories, FileCatalogue &catalogue)
+namespace {
+
+// The listing of `path` in `record`, started with the result `found`: its entries, then
+// FindClose in every case.
+void scanListing(TSearchRec &record, int found, const std::string &path, bool subdirectories, FileCatalogue &catalogue)
 {
-    TSearchRec record;
-    if (FindFirst(path + "*.*", faAnyFile, record) == 0) {
+    if (found == 0) {
         do {
             if ((record.Attr & faDirectory) != 0) {
                 // Names starting with "." cover "." and ".." as well as hidden folders.
@@ -16,7 +21,9 @@ void getfiles(const std::string &path, bool subdirectories, FileCatalogue &catal
                     std::string folder = record.Name;
                     if (!folder.ends_with('/'))
                         folder += '/';
-                    getfiles(path + folder, subdirectories, catalogue);
+                    TSearchRec inner;
+                    const int innerFound = FindFirstIn(record, record.Name, faAnyFile, inner);
+                    scanListing(inner, innerFound, path + folder, subdirectories, catalogue);
                 }
             } else {
                 catalogue.totalsize += record.Size;
@@ -30,4 +37,13 @@ void getfiles(const std::string &path, bool subdirectories, FileCatalogue &catal
         } while (FindNext(record) == 0 && catalogue.filecount != catalogueStoreLimit);
     }
     FindClose(record);
+}
+
+} // namespace
+
+void getfiles(const std::string &path, bool subdirectories, FileCatalogue &catalogue)
+{
+    TSearchRec record;
+    const int found = FindFirst(path + "*.*", faAnyFile, record);
+    scanListing(record, found, path, subdirectories, catalogue);
 }

@@ -9,5 +9,6 @@
 // `catalogue`, whose filecount must be below catalogueStoreLimit; stops once
 // catalogueStoreLimit files are stored. Empty files are left out. Unlistable folders are
 // passed over silently. Folders whose names begin with "." are never entered, nor are
-// symbolic links to folders; a symbolic link to a file counts as that file.
+// symbolic links to folders; a symbolic link to a file counts as that file. A subfolder is
+// read through its parent's open handle: one that became a link meanwhile is passed over.
 void getfiles(const std::string &path, bool subdirectories, FileCatalogue &catalogue);

@@ -1,10 +1,16 @@
-// Each disc is one fullest-subset search over the units still unplaced, repeated with less room
-// while the disc's check finds it over.
+// The units that cost something and fit are the packing's items, largest first; the packing
+// room plans them and this file maps its discs back to units, checks every disc and mends those
+// that the check finds over.
 #include "fill/DiscPlan.h"
 
 #include "fill/SizeText.h"
+#include "fill/packing/DiscCountBounds.h"
+#include "fill/packing/FewestDiscs.h"
+#include "fill/packing/FitDecreasing.h"
+#include "fill/packing/FullestFirst.h"
 
 #include <algorithm>
+#include <functional>
 
 std::int64_t roundedUp(std::int64_t size, std::int64_t block)
 {
@@ -27,63 +33,260 @@ std::vector<std::int64_t> blockRoundedCosts(const Catalogue &catalogue, std::int
 
 namespace {
 
-// A disc's units: `onTop` and the members of a fill of `remaining`, ascending.
-std::vector<int> unitsOf(const std::vector<int> &onTop, const std::vector<int> &members,
-                         const std::vector<int> &remaining)
+class Planner {
+public:
+    Planner(const Catalogue &catalogue, std::vector<std::int64_t> unitCosts, const DiscRequest &request,
+            const FullestSubsetLimits &limits, const PlanWatch &watch);
+
+    DiscPlan run() &&;
+
+private:
+    void fullestFirst();
+    void fewestDiscs();
+    // The units of these items, with the empty ones on disc 1, ascending.
+    std::vector<int> unitsOf(std::span<const int> items, int number) const;
+    void addDisc(std::vector<int> units, std::int64_t upperBound, std::int64_t plainBound);
+    void count(Disc &disc) const;
+    // Discs from `from` on that the check finds over give units away, to other discs where they
+    // pass the check or, with `mayAdd`, to new discs; the rest is not placed.
+    void mend(std::size_t from, bool mayAdd);
+    SubsetSearchWatch searchWatch(int number) const;
+    // The lower bound on the discs for the units placed.
+    int placedBound() const;
+
+    const Catalogue &catalogue_;
+    const DiscRequest &request_;
+    const DiscSpace &space_;
+    const FullestSubsetLimits &limits_;
+    const PackingTunables &tunables_;
+    const PlanWatch &watch_;
+    DiscPlan plan_;
+    std::vector<int> empty_;              // units that cost nothing
+    std::vector<int> itemUnits_;          // the unit of each item
+    std::vector<std::int64_t> itemSizes_; // largest first
+};
+
+Planner::Planner(const Catalogue &catalogue, std::vector<std::int64_t> unitCosts, const DiscRequest &request,
+                 const FullestSubsetLimits &limits, const PlanWatch &watch)
+    : catalogue_(catalogue), request_(request), space_(request.space), limits_(limits), tunables_(request.tunables),
+      watch_(watch)
 {
-    std::vector<int> units = onTop;
-    for (const int member : members)
-        units.push_back(remaining[std::size_t(member)]);
+    plan_.unitCosts = std::move(unitCosts);
+    for (std::size_t index = 0; index < plan_.unitCosts.size(); ++index) {
+        const std::int64_t cost = plan_.unitCosts[index];
+        const int unit = static_cast<int>(index);
+        (cost > space_.capacity() ? plan_.tooLarge : cost == 0 ? empty_ : itemUnits_).push_back(unit);
+    }
+    // Sorted once, largest first; equal costs keep the units' order.
+    std::stable_sort(itemUnits_.begin(), itemUnits_.end(), [this](int a, int b) {
+        return plan_.unitCosts[std::size_t(a)] > plan_.unitCosts[std::size_t(b)];
+    });
+    for (const int unit : itemUnits_)
+        itemSizes_.push_back(plan_.unitCosts[std::size_t(unit)]);
+}
+
+DiscPlan Planner::run() &&
+{
+    if (request_.rule == DiscRule::fewestDiscs && request_.discs == 0)
+        fewestDiscs();
+    else
+        fullestFirst();
+    std::sort(plan_.tooLarge.begin(), plan_.tooLarge.end());
+    std::sort(plan_.unplaced.begin(), plan_.unplaced.end());
+    return std::move(plan_);
+}
+
+SubsetSearchWatch Planner::searchWatch(int number) const
+{
+    return {watch_.keepGoing, [this, number](std::int64_t sum) {
+                if (watch_.improved)
+                    watch_.improved(number, sum);
+            }};
+}
+
+std::vector<int> Planner::unitsOf(std::span<const int> items, int number) const
+{
+    std::vector<int> units = number == 1 ? empty_ : std::vector<int>{};
+    for (const int item : items)
+        units.push_back(itemUnits_[std::size_t(item)]);
     std::sort(units.begin(), units.end());
     return units;
 }
 
-struct CheckedFill {
-    FullestSubset fill;     // members index `remaining`
-    std::vector<int> units; // ascending, with `onTop`
-    std::int64_t discSize = 0;
-};
-
-// The fullest fill of `remaining` whose disc passes the check: each fill that comes out over
-// the room is searched again with the costs' room lowered by the overshoot. The first search's
-// bounds stay: a fill that passes the check costs no more than the first capacity. Where the
-// fills shrink to nothing, units that fail the check alone go to `tooLarge`, and the largest
-// that passes goes alone.
-CheckedFill checkedFill(const std::vector<int> &remaining, const std::vector<std::int64_t> &costs,
-                        const std::vector<int> &onTop, const DiscSpace &space, const FullestSubsetLimits &limits,
-                        const SubsetSearchWatch &watch, std::vector<int> &tooLarge)
+void Planner::count(Disc &disc) const
 {
-    std::vector<std::int64_t> sizes;
-    sizes.reserve(remaining.size());
-    for (const int unit : remaining)
-        sizes.push_back(costs[std::size_t(unit)]);
-    CheckedFill checked{fullestSubset(sizes, space.capacity(), limits, watch), {}, 0};
-    const FullestSubset first = checked.fill;
-    for (;;) {
-        checked.units = unitsOf(onTop, checked.fill.members, remaining);
-        checked.discSize = space.discSize(checked.units, checked.fill.sum);
-        const std::int64_t overshoot = checked.discSize - space.room;
-        if (overshoot <= 0 || checked.fill.members.empty())
-            break;
-        checked.fill = fullestSubset(sizes, std::max<std::int64_t>(0, checked.fill.sum - overshoot), limits, watch);
+    disc.fill = 0;
+    disc.fileCount = 0;
+    disc.filesSize = 0;
+    for (const int unit : disc.units) {
+        disc.fill += plan_.unitCosts[std::size_t(unit)];
+        const Unit &files = catalogue_.units[std::size_t(unit)];
+        disc.fileCount += files.fileCount;
+        for (int file = files.firstFile; file < files.firstFile + files.fileCount; ++file)
+            disc.filesSize += catalogue_.files[std::size_t(file)].size;
     }
-    if (checked.fill.members.empty() && !remaining.empty()) {
-        for (std::size_t at = remaining.size(); at-- > 0;) {
-            const std::vector<int> alone = unitsOf(onTop, {static_cast<int>(at)}, remaining);
-            const std::int64_t size = space.discSize(alone, sizes[at]);
-            if (size > space.room) {
-                tooLarge.push_back(remaining[at]);
-            } else if (checked.fill.members.empty()) {
-                checked.fill.members = {static_cast<int>(at)};
-                checked.fill.sum = sizes[at];
-                checked.units = alone;
-                checked.discSize = size;
+    disc.discSize = space_.discSize(disc.units, disc.fill);
+}
+
+void Planner::addDisc(std::vector<int> units, std::int64_t upperBound, std::int64_t plainBound)
+{
+    Disc disc;
+    disc.units = std::move(units);
+    disc.upperBound = upperBound;
+    disc.plainBound = plainBound;
+    count(disc);
+    plan_.discs.push_back(std::move(disc));
+}
+
+// Each disc the fullest fill of the items left; where the check finds it over, filled again with
+// the costs' room lowered by the overshoot. The first search's bounds stay: a fill that passes
+// the check costs no more than the first capacity. Where the fills shrink to nothing, items that
+// fail the check alone are left out, and the largest that passes goes alone. Once told to stop,
+// the items left go first-fit decreasing.
+void Planner::fullestFirst()
+{
+    FullestFirst fullest(itemSizes_, tunables_);
+    const bool every = request_.discs == 0;
+    for (int number = 1; every || number <= request_.discs; ++number) {
+        if (number > 1 && fullest.done())
+            break;
+        if (!watch_.keepGoing() && !fullest.done()) {
+            const std::vector<int> left = fullest.left();
+            std::vector<std::int64_t> leftSizes;
+            for (const int item : left)
+                leftSizes.push_back(itemSizes_[std::size_t(item)]);
+            const std::size_t from = plan_.discs.size();
+            for (const DiscItems &disc : firstFitDecreasing(leftSizes, space_.capacity()).discs) {
+                if (!every && static_cast<int>(plan_.discs.size()) >= request_.discs)
+                    break;
+                std::vector<int> items;
+                for (const int at : disc)
+                    items.push_back(left[std::size_t(at)]);
+                addDisc(unitsOf(items, static_cast<int>(plan_.discs.size()) + 1), space_.capacity(), space_.capacity());
+                fullest.take(items);
             }
+            mend(from, every);
+            break;
+        }
+        const SubsetSearchWatch watch = searchWatch(number);
+        const FullestSubset first = fullest.fill(space_.capacity(), limits_, watch);
+        FullestSubset fill = first;
+        std::vector<int> units = unitsOf(fill.members, number);
+        for (std::int64_t overshoot = space_.discSize(units, fill.sum) - space_.room;
+             overshoot > 0 && !fill.members.empty(); overshoot = space_.discSize(units, fill.sum) - space_.room) {
+            fill = fullest.fill(std::max<std::int64_t>(0, fill.sum - overshoot), limits_, watch);
+            units = unitsOf(fill.members, number);
+        }
+        if (fill.members.empty() && !fullest.done() && space_.check) {
+            std::vector<int> failing;
+            for (const int item : fullest.left()) {
+                const std::vector<int> alone = unitsOf(std::span(&item, 1), number);
+                if (space_.discSize(alone, itemSizes_[std::size_t(item)]) > space_.room)
+                    failing.push_back(item);
+                else if (fill.members.empty())
+                    fill.members = {item};
+            }
+            for (const int item : failing)
+                plan_.tooLarge.push_back(itemUnits_[std::size_t(item)]);
+            fullest.take(failing);
+            units = unitsOf(fill.members, number);
+        }
+        fullest.take(fill.members);
+        addDisc(std::move(units), first.upperBound, first.plainBound);
+    }
+    for (const int item : fullest.left())
+        plan_.unplaced.push_back(itemUnits_[std::size_t(item)]);
+    if (every)
+        plan_.lowerBound = placedBound();
+}
+
+void Planner::fewestDiscs()
+{
+    const FewestDiscs fewest =
+        ::fewestDiscs(itemSizes_, space_.capacity(), tunables_, limits_, {watch_.keepGoing, watch_.discCount});
+    for (const OrderedDisc &disc : fewest.discs)
+        addDisc(unitsOf(disc.items, static_cast<int>(plan_.discs.size()) + 1), disc.upperBound, disc.plainBound);
+    if (plan_.discs.empty())
+        addDisc(empty_, 0, 0);
+    plan_.lowerBound = std::max(1, fewest.lowerBound);
+    const std::size_t tooLarge = plan_.tooLarge.size();
+    mend(0, true);
+    if (plan_.tooLarge.size() > tooLarge)
+        plan_.lowerBound = placedBound(); // units that fail the check alone were counted
+}
+
+int Planner::placedBound() const
+{
+    std::vector<std::int64_t> placed;
+    for (const Disc &disc : plan_.discs)
+        for (const int unit : disc.units)
+            if (plan_.unitCosts[std::size_t(unit)] > 0)
+                placed.push_back(plan_.unitCosts[std::size_t(unit)]);
+    std::sort(placed.begin(), placed.end(), std::greater<>());
+    return std::max(1,
+                    discCountBounds(placed, space_.capacity(), tunables_, static_cast<int>(plan_.discs.size())).best());
+}
+
+void Planner::mend(std::size_t from, bool mayAdd)
+{
+    if (!space_.check)
+        return;
+    std::vector<int> moving;
+    std::size_t firstGiving = plan_.discs.size();
+    for (std::size_t at = from; at < plan_.discs.size(); ++at) {
+        Disc &disc = plan_.discs[at];
+        while (disc.discSize > space_.room) {
+            // The smallest unit that covers the overshoot, else the largest.
+            const std::int64_t overshoot = disc.discSize - space_.room;
+            auto chosen = disc.units.end();
+            std::int64_t chosenCost = 0;
+            bool covers = false;
+            for (auto unit = disc.units.begin(); unit != disc.units.end(); ++unit) {
+                const std::int64_t cost = plan_.unitCosts[std::size_t(*unit)];
+                const bool better = cost >= overshoot ? !covers || cost < chosenCost : !covers && cost > chosenCost;
+                if (cost > 0 && better) {
+                    chosen = unit;
+                    chosenCost = cost;
+                    covers = cost >= overshoot;
+                }
+            }
+            if (chosen == disc.units.end())
+                break;
+            moving.push_back(*chosen);
+            disc.units.erase(chosen);
+            count(disc);
+            firstGiving = std::min(firstGiving, at);
         }
     }
-    checked.fill.upperBound = first.upperBound;
-    checked.fill.plainBound = first.plainBound;
-    return checked;
+    std::sort(moving.begin(), moving.end(),
+              [this](int a, int b) { return plan_.unitCosts[std::size_t(a)] > plan_.unitCosts[std::size_t(b)]; });
+    for (const int unit : moving) {
+        const std::int64_t cost = plan_.unitCosts[std::size_t(unit)];
+        bool placed = false;
+        for (Disc &disc : plan_.discs) {
+            if (space_.capacity() - disc.fill < cost)
+                continue;
+            std::vector<int> units = disc.units;
+            units.insert(std::upper_bound(units.begin(), units.end(), unit), unit);
+            if (space_.discSize(units, disc.fill + cost) <= space_.room) {
+                disc.units = std::move(units);
+                count(disc);
+                placed = true;
+                break;
+            }
+        }
+        if (placed)
+            continue;
+        if (!mayAdd)
+            plan_.unplaced.push_back(unit);
+        else if (space_.discSize(std::span(&unit, 1), cost) > space_.room)
+            plan_.tooLarge.push_back(unit);
+        else
+            addDisc({unit}, space_.capacity(), space_.capacity());
+    }
+    // A disc that took units from an earlier one no longer bounds what comes after it.
+    for (std::size_t at = firstGiving + 1; at < plan_.discs.size(); ++at)
+        plan_.discs[at].upperBound = plan_.discs[at].plainBound = space_.capacity();
 }
 
 } // namespace
@@ -91,51 +294,5 @@ CheckedFill checkedFill(const std::vector<int> &remaining, const std::vector<std
 DiscPlan planDiscs(const Catalogue &catalogue, std::vector<std::int64_t> unitCosts, const DiscRequest &request,
                    const FullestSubsetLimits &limits, const PlanWatch &watch)
 {
-    DiscPlan plan;
-    plan.unitCosts = std::move(unitCosts);
-    const DiscSpace &space = request.space;
-    std::vector<int> remaining;
-    std::vector<int> empty;
-    for (std::size_t index = 0; index < plan.unitCosts.size(); ++index) {
-        const std::int64_t cost = plan.unitCosts[index];
-        const int at = static_cast<int>(index);
-        (cost > space.capacity() ? plan.tooLarge : cost == 0 ? empty : remaining).push_back(at);
-    }
-
-    // Smallest first, once: every disc's search takes them in that order, and the units left
-    // keep it.
-    std::stable_sort(remaining.begin(), remaining.end(),
-                     [&plan](int a, int b) { return plan.unitCosts[std::size_t(a)] < plan.unitCosts[std::size_t(b)]; });
-
-    std::vector<char> gone(plan.unitCosts.size(), 0);
-    for (int number = 1; request.discs == 0 || number <= request.discs; ++number) {
-        if (number > 1 && remaining.empty())
-            break;
-        const SubsetSearchWatch searchWatch{watch.keepGoing, [&](std::int64_t sum) {
-                                                if (watch.improved)
-                                                    watch.improved(number, sum);
-                                            }};
-        const std::size_t tooLargeBefore = plan.tooLarge.size();
-        CheckedFill checked = checkedFill(remaining, plan.unitCosts, number == 1 ? empty : std::vector<int>{}, space,
-                                          limits, searchWatch, plan.tooLarge);
-        Disc disc{std::move(checked.units), checked.fill.sum, checked.fill.upperBound, checked.fill.plainBound, 0, 0,
-                  checked.discSize};
-        for (const int unit : disc.units) {
-            const Unit &files = catalogue.units[std::size_t(unit)];
-            disc.fileCount += files.fileCount;
-            for (int file = files.firstFile; file < files.firstFile + files.fileCount; ++file)
-                disc.filesSize += catalogue.files[std::size_t(file)].size;
-        }
-        // What is left keeps its order.
-        for (const int unit : disc.units)
-            gone[std::size_t(unit)] = 1;
-        for (std::size_t at = tooLargeBefore; at < plan.tooLarge.size(); ++at)
-            gone[std::size_t(plan.tooLarge[at])] = 1;
-        std::erase_if(remaining, [&gone](int unit) { return gone[std::size_t(unit)] != 0; });
-        plan.discs.push_back(std::move(disc));
-    }
-    std::sort(plan.tooLarge.begin(), plan.tooLarge.end());
-    std::sort(remaining.begin(), remaining.end());
-    plan.unplaced = std::move(remaining);
-    return plan;
+    return Planner(catalogue, std::move(unitCosts), request, limits, watch).run();
 }

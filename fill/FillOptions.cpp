@@ -51,7 +51,11 @@ constexpr std::string_view usage =
     "Discs:\n"
     "  -n, --discs N           fill N discs: disc 1 the fullest of all, disc 2 the fullest\n"
     "                          of what is left, and so on (default 1)\n"
-    "      --all               fill discs until every unit is placed\n"
+    "      --all               place every unit on the fewest discs, fullest first, and\n"
+    "                          say whether that count is proven the fewest (the search\n"
+    "                          ends when it is, or after a default effort)\n"
+    "      --sequential        with --all: disc after disc as with -n, each the fullest\n"
+    "                          of what is left, until every unit is placed\n"
     "      --disc K            print disc K only\n"
     "\n"
     "Output (stdout; a summary per disc goes to stderr):\n"
@@ -187,6 +191,9 @@ FillOptions parseFillOptions(std::span<const std::string_view> arguments)
         } else if (name == "--all") {
             flag();
             all = true;
+        } else if (name == "--sequential") {
+            flag();
+            options.sequential = true;
         } else if (name == "--disc") {
             options.onlyDisc = wholeNumber(name, value(), 1);
         } else if (name == "-0" || name == "--null") {

@@ -20,6 +20,7 @@ struct FillOptions {
     std::optional<int> keepTogether; // folder depth whose folders are units
     std::optional<int> maxDepth;     // folder levels read below a given folder
     int discs = 1;                   // 0: until every unit is placed
+    bool sequential = false;         // with discs == 0: disc after disc rather than the fewest
     int onlyDisc = 0;                // the disc to print; 0 prints every disc
     OutputForm output = OutputForm::list;
     std::optional<double> timeLimit; // seconds

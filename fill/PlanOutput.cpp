@@ -98,7 +98,13 @@ void writeJson(std::ostream &out, const Catalogue &catalogue, const DiscPlan &pl
         out << ']';
     };
     out << "{\n  \"target\": " << header.target << ",\n  \"reserve\": " << header.reserve
-        << ",\n  \"block\": " << header.block << ",\n  \"discs\": [";
+        << ",\n  \"block\": " << header.block << ",\n  \"discCount\": " << plan.discs.size() << ",\n  \"lowerBound\": ";
+    // Known where every unit is placed (--all).
+    if (plan.lowerBound > 0)
+        out << plan.lowerBound << ",\n  \"minimal\": " << (plan.minimal() ? "true" : "false");
+    else
+        out << "null,\n  \"minimal\": null";
+    out << ",\n  \"discs\": [";
     bool firstDisc = true;
     for (std::size_t at = 0; at < plan.discs.size(); ++at) {
         const Disc &disc = plan.discs[at];
@@ -173,5 +179,13 @@ void writeSummary(std::ostream &err, const Catalogue &catalogue, const DiscPlan 
             bytes += static_cast<WideBytes>(plan.unitCosts[std::size_t(unit)]);
         }
         err << "not placed: " << files << (files == 1 ? " file, " : " files, ") << wideBytesText(bytes) << " bytes\n";
+    }
+    if (plan.lowerBound > 0) {
+        const std::size_t count = plan.discs.size();
+        err << count << (count == 1 ? " disc" : " discs");
+        if (plan.minimal())
+            err << ", the fewest possible\n";
+        else
+            err << "; at least " << plan.lowerBound << (plan.lowerBound == 1 ? " is" : " are") << " needed\n";
     }
 }

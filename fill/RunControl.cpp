@@ -41,12 +41,23 @@ void RunControl::improved(int disc, std::int64_t fill)
     fill_ = fill;
 }
 
+void RunControl::discCount(int discs, int lowerBound)
+{
+    discs_ = discs;
+    lowerBound_ = lowerBound;
+}
+
 void RunControl::draw()
 {
     lastDrawn_ = Clock::now();
     const double seconds = std::chrono::duration<double>(lastDrawn_ - start_).count();
-    *progress_ << "\r\x1b[Kdisc " << disc_ << ": best " << fill_ << " bytes (" << percentText(fill_, target_) << "%), "
-               << platform::TimeToStr(seconds / 86400) << std::flush;
+    *progress_ << "\r\x1b[K";
+    if (discs_ > 0)
+        *progress_ << discs_ << (discs_ == 1 ? " disc" : " discs") << " so far, at least " << lowerBound_
+                   << " needed, ";
+    else
+        *progress_ << "disc " << disc_ << ": best " << fill_ << " bytes (" << percentText(fill_, target_) << "%), ";
+    *progress_ << platform::TimeToStr(seconds / 86400) << std::flush;
     shown_ = true;
 }
 

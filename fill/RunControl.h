@@ -1,6 +1,7 @@
 // When the search ends early and what the terminal shows meanwhile: a stop signal and the time
 // limit both end it with the best fills so far; on a terminal a progress line on stderr shows
-// the best fill of the disc at hand, its share of the target and the time spent.
+// the best fill of the disc at hand, its share of the target and the time spent, or while the
+// fewest discs are searched, the discs of the best plan so far and the lower bound.
 #pragma once
 
 #include <chrono>
@@ -20,6 +21,7 @@ public:
     // and then.
     bool keepGoing();
     void improved(int disc, std::int64_t fill);
+    void discCount(int discs, int lowerBound);
     // Takes the progress line off the terminal.
     void clearProgress();
     EarlyEnd earlyEnd() const { return earlyEnd_; }
@@ -36,5 +38,7 @@ private:
     bool shown_ = false;
     int disc_ = 0;
     std::int64_t fill_ = 0;
+    int discs_ = 0; // of the best plan so far, while the fewest discs are searched
+    int lowerBound_ = 0;
     EarlyEnd earlyEnd_ = EarlyEnd::none;
 };

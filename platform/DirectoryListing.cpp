@@ -1,4 +1,5 @@
-// The directory listing over opendir/readdir, and the folder test.
+// The directory listing over opendir/readdir (subfolders through openat on their parent), and
+// the folder test.
 #include "platform/DirectoryListing.h"
 
 #include <cerrno>
@@ -6,6 +7,7 @@
 #include <fcntl.h>
 #include <string_view>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace platform {
 
@@ -20,6 +22,8 @@ struct DirectoryHandle {
 };
 
 namespace {
+
+std::function<void(const TSearchRec &)> entryHandOutHook;
 
 // The folder part of a "folder/*.*" or "folder/*" pattern; false for any other pattern.
 bool folderOfPattern(std::string_view pattern, std::string &folder)
@@ -68,9 +72,22 @@ int readNextEntry(TSearchRec &record)
         const dirent *entry = readdir(handle.directory);
         if (entry == nullptr)
             return errno != 0 ? errno : ENOENT;
-        if (describeEntry(folder, entry->d_name, record) && (record.Attr & ~handle.attributeMask) == 0)
+        if (describeEntry(folder, entry->d_name, record) && (record.Attr & ~handle.attributeMask) == 0) {
+            if (entryHandOutHook)
+                entryHandOutHook(record);
             return 0;
+        }
     }
+}
+
+// Takes over `directory` and hands out its first entry.
+int startListing(DIR *directory, int attributeMask, TSearchRec &record)
+{
+    record.handle = std::make_shared<DirectoryHandle>(directory, attributeMask);
+    const int result = readNextEntry(record);
+    if (result != 0)
+        record.handle.reset();
+    return result;
 }
 
 } // namespace
@@ -84,11 +101,34 @@ int FindFirst(const std::string &pattern, int attributeMask, TSearchRec &record)
     DIR *directory = opendir(folder.c_str());
     if (directory == nullptr)
         return errno;
-    record.handle = std::make_shared<DirectoryHandle>(directory, attributeMask);
-    const int result = readNextEntry(record);
-    if (result != 0)
-        record.handle.reset();
-    return result;
+    return startListing(directory, attributeMask, record);
+}
+
+int FindFirstIn(const TSearchRec &parent, const std::string &name, int attributeMask, TSearchRec &record)
+{
+    record.handle.reset();
+    if (!parent.handle)
+        return EBADF;
+    const int descriptor = openSubfolder(dirfd(parent.handle->directory), name);
+    if (descriptor < 0)
+        return errno;
+    DIR *directory = fdopendir(descriptor);
+    if (directory == nullptr) {
+        const int error = errno;
+        close(descriptor);
+        return error;
+    }
+    return startListing(directory, attributeMask, record);
+}
+
+int openSubfolder(int folder, const std::string &name)
+{
+    return openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+}
+
+void setEntryHandOutHook(std::function<void(const TSearchRec &)> hook)
+{
+    entryHandOutHook = std::move(hook);
 }
 
 int FindNext(TSearchRec &record)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -32,8 +33,20 @@ struct TSearchRec {
 // Entries come in the order the file system lists them, "." and ".." included; dangling
 // links and entries whose attributes fall outside `attributeMask` are passed over.
 int FindFirst(const std::string &pattern, int attributeMask, TSearchRec &record);
+// Lists the subfolder `name` of the folder that `parent` is listing, opened through the
+// parent's own handle with openSubfolder: a subfolder swapped for a link since the parent
+// listed it fails to open (ELOOP or ENOTDIR) instead of leading outside the tree.
+int FindFirstIn(const TSearchRec &parent, const std::string &name, int attributeMask, TSearchRec &record);
 int FindNext(TSearchRec &record);
 void FindClose(TSearchRec &record);
+
+// The subfolder `name` of the open folder `folder`, opened for reading without following a
+// link at `name` (O_NOFOLLOW | O_DIRECTORY, close-on-exec): its descriptor, or -1 with errno.
+int openSubfolder(int folder, const std::string &name);
+
+// A test seam: called with each entry just before FindFirst, FindFirstIn or FindNext hands it
+// out, so that a test can change the folder at that very moment. None unless a test sets one.
+void setEntryHandOutHook(std::function<void(const TSearchRec &)> hook);
 
 // True for an existing folder (following links); false for a file or nothing.
 bool DirectoryExists(const std::string &path);

@@ -72,10 +72,12 @@ int fill(const std::vector<std::string_view> &arguments)
 
     // A time limit that ran out during the scan leaves the quick first fill for every disc.
     control.keepGoing();
-    const DiscPlan plan = planDiscs(
-        catalogue, blockRoundedCosts(catalogue, options.block), {{options.capacity(), 0, {}}, options.discs},
-        FullestSubsetLimits{},
-        {[&] { return control.keepGoing(); }, [&](int disc, std::int64_t fill) { control.improved(disc, fill); }});
+    const DiscRule rule = options.sequential ? DiscRule::fullestFirst : DiscRule::fewestDiscs;
+    const DiscPlan plan = planDiscs(catalogue, blockRoundedCosts(catalogue, options.block),
+                                    {{options.capacity(), 0, {}}, options.discs, rule}, FullestSubsetLimits{},
+                                    {[&] { return control.keepGoing(); },
+                                     [&](int disc, std::int64_t fill) { control.improved(disc, fill); },
+                                     [&](int discs, int lowerBound) { control.discCount(discs, lowerBound); }});
     control.clearProgress();
 
     if (options.onlyDisc > static_cast<int>(plan.discs.size())) {

@@ -1,5 +1,6 @@
 // The scan getfiles on small temporary trees: order, the store limit, what is left out.
 #include "engine/DirectoryScan.h"
+#include "platform/DirectoryListing.h"
 #include "tests/platform/TemporaryTree.h"
 #include "tests/platform/WithoutRootsRights.h"
 
@@ -7,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <sys/stat.h>
@@ -188,6 +190,29 @@ TEST_F(DirectoryScan, LinksToFoldersAreNotEnteredSoCyclesEnd)
     std::sort(stored.begin(), stored.end(), [](const auto &a, const auto &b) { return a.name < b.name; });
     EXPECT_EQ(stored, (std::vector<StoredFile>{{tree.root(), "alias", 7}, {tree.root() + "sub/", "real", 7}}));
     EXPECT_EQ(catalogue->totalsize, 14);
+}
+
+// The moment the listing hands out the folder "sub", it is swapped for a link to a folder
+// outside the tree: the scan, which opens "sub" only after that, must not list the outside.
+TEST_F(DirectoryScan, AFolderSwappedForALinkWhileListedLeadsNowhereOutside)
+{
+    TemporaryTree outside;
+    outside.file("secret", 99);
+    tree.folder("sub");
+    tree.file("sub/own", 5);
+    tree.file("top", 3);
+    const std::string sub = tree.root() + "sub";
+    const std::string moved = tree.root() + ".moved-away";
+    platform::setEntryHandOutHook([&](const platform::TSearchRec &entry) {
+        if (entry.Name == "sub" && std::rename(sub.c_str(), moved.c_str()) == 0) {
+            ASSERT_EQ(symlink(outside.root().c_str(), sub.c_str()), 0);
+        }
+    });
+    auto stored = scan(tree.root(), true);
+    platform::setEntryHandOutHook({});
+    std::sort(stored.begin(), stored.end(), [](const auto &a, const auto &b) { return a.name < b.name; });
+    EXPECT_EQ(stored, (std::vector<StoredFile>{{tree.root(), "top", 3}}));
+    EXPECT_EQ(catalogue->totalsize, 3);
 }
 
 TEST_F(DirectoryScan, NameBytesAreKeptSoTheJoinedPathOpens)

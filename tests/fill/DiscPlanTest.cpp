@@ -2,6 +2,7 @@
 // with blocks and units, and the units that are empty, too large or not placed.
 #include "fill/DiscPlan.h"
 #include "subsetsum/LargestSubsetSum.h"
+#include "tests/fill/packing/FewestDiscsOracle.h"
 
 #include <gtest/gtest.h>
 
@@ -178,12 +179,13 @@ TEST(DiscPlan, EmptyUnitsGoOnDiscOneAndTooLargeOnesAreLeftOut)
 }
 
 // A check that finds more than the costs say: every unit adds a record of 7 bytes, and one
-// unit in nine hides 40 more; discs come out over and are filled again until they pass, and a
-// unit that fails alone is left out.
+// unit in nine hides 40 more; discs come out over and are filled again until they pass (disc
+// after disc), or give units to other discs (the fewest discs), and a unit that fails alone is
+// left out. The count's lower bound, computed on the costs, still holds.
 TEST(DiscPlan, EveryDiscPassesItsCheck)
 {
     std::mt19937_64 random(24);
-    for (int trial = 0; trial < 60; ++trial) {
+    for (int trial = 0; trial < 120; ++trial) {
         const Catalogue catalogue = randomCatalogue(random, 1 + trial % 18, trial % 2 == 0 ? 3 : 1);
         const std::vector<std::int64_t> costs = blockRoundedCosts(catalogue, 1);
         const std::int64_t total = std::accumulate(costs.begin(), costs.end(), std::int64_t(0));
@@ -197,8 +199,16 @@ TEST(DiscPlan, EveryDiscPassesItsCheck)
             return size;
         };
         const int discs = std::vector<int>{0, 0, 2}[std::size_t(trial % 3)];
-        const DiscPlan plan = planDiscs(catalogue, costs, {{room, overhead, check}, discs}, {}, searching);
+        const DiscRule rule = trial % 2 == 0 ? DiscRule::fullestFirst : DiscRule::fewestDiscs;
+        const DiscPlan plan = planDiscs(catalogue, costs, {{room, overhead, check}, discs, rule}, {}, searching);
         SCOPED_TRACE(testing::Message() << "trial " << trial << ", room " << room << ", overhead " << overhead);
+        if (discs == 0 && rule == DiscRule::fewestDiscs) {
+            std::vector<std::int64_t> fitting;
+            for (std::size_t unit = 0; unit < costs.size(); ++unit)
+                if (check(std::vector<int>{static_cast<int>(unit)}) <= room)
+                    fitting.push_back(costs[unit]);
+            EXPECT_LE(plan.lowerBound, std::max(1, fewestDiscsByEnumeration(fitting, room - overhead)));
+        }
 
         std::vector<int> seen;
         for (const Disc &disc : plan.discs) {
@@ -229,6 +239,36 @@ TEST(DiscPlan, EveryDiscPassesItsCheck)
         if (discs == 0) {
             EXPECT_TRUE(plan.unplaced.empty());
         }
+    }
+}
+
+// The fewest discs for units of several files in blocks: as many as enumeration finds, claimed
+// the fewest only when they are, fullest first, with the empty files on disc 1.
+TEST(DiscPlan, FewestDiscsOfUnitsInBlocks)
+{
+    std::mt19937_64 random(25);
+    for (int trial = 0; trial < 200; ++trial) {
+        Catalogue catalogue = randomCatalogue(random, 1 + trial % 14, trial % 3 == 0 ? 3 : 1);
+        catalogue.units.push_back({"empty", static_cast<int>(catalogue.files.size()), 1});
+        catalogue.files.push_back({"empty", 0});
+        const std::int64_t block = std::vector<std::int64_t>{1, 2048, 100}[std::size_t(trial % 3)];
+        const std::vector<std::int64_t> costs = blockRoundedCosts(catalogue, block);
+        const std::int64_t total = std::accumulate(costs.begin(), costs.end(), std::int64_t(0));
+        const std::int64_t capacity = std::uniform_int_distribution<std::int64_t>(1, total / 2 + 1)(random);
+        const DiscPlan plan = planDiscs(catalogue, costs, {{capacity, 0, {}}, 0, DiscRule::fewestDiscs}, {}, searching);
+        SCOPED_TRACE(testing::Message() << "trial " << trial << ", capacity " << capacity << ", block " << block);
+        std::vector<std::int64_t> fitting;
+        for (const std::int64_t cost : costs)
+            if (cost > 0 && cost <= capacity)
+                fitting.push_back(cost);
+        EXPECT_EQ(static_cast<int>(plan.discs.size()), std::max(1, fewestDiscsByEnumeration(fitting, capacity)));
+        EXPECT_TRUE(plan.minimal());
+        ASSERT_FALSE(plan.discs.empty());
+        EXPECT_TRUE(std::binary_search(plan.discs[0].units.begin(), plan.discs[0].units.end(),
+                                       static_cast<int>(catalogue.units.size()) - 1));
+        for (std::size_t at = 1; at < plan.discs.size(); ++at)
+            EXPECT_GE(plan.discs[at - 1].fill, plan.discs[at].fill);
+        EXPECT_TRUE(plan.unplaced.empty());
     }
 }
 

@@ -59,6 +59,33 @@ TEST(PlanOutput, SummaryNamesWhatIsProven)
                          "not placed: 1 file, 7 bytes\n");
 }
 
+// With every unit placed, the count and what is proven of it; "the fewest possible" only where
+// the count meets the lower bound.
+TEST(PlanOutput, SummaryEndsWithTheDiscCountAndItsBound)
+{
+    const struct {
+        std::size_t discs;
+        int lowerBound;
+        const char *line;
+    } cases[] = {
+        {2, 2, "2 discs, the fewest possible\n"},
+        {3, 2, "3 discs; at least 2 are needed\n"},
+        {1, 1, "1 disc, the fewest possible\n"},
+        {2, 1, "2 discs; at least 1 is needed\n"},
+        {2, 0, "not placed"}, // -n N: no count claimed
+    };
+    for (const auto &[discs, lowerBound, line] : cases) {
+        SmallPlan small;
+        small.plan.discs.resize(discs, small.plan.discs.front());
+        small.plan.lowerBound = lowerBound;
+        std::ostringstream err;
+        writeSummary(err, small.catalogue, small.plan, {1000, 1, 0, 0});
+        const std::string text = err.str();
+        const std::string last = text.substr(text.rfind('\n', text.size() - 2) + 1);
+        EXPECT_TRUE(last.starts_with(line)) << text;
+    }
+}
+
 TEST(PlanOutput, JsonHoldsEveryDiscAndWhatWasNotPlaced)
 {
     const SmallPlan small;
@@ -68,6 +95,9 @@ TEST(PlanOutput, JsonHoldsEveryDiscAndWhatWasNotPlaced)
   "target": 1000,
   "reserve": 24,
   "block": 2048,
+  "discCount": 2,
+  "lowerBound": null,
+  "minimal": null,
   "discs": [
     {
       "disc": 1,
@@ -106,8 +136,11 @@ TEST(PlanOutput, JsonHoldsEveryDiscAndWhatWasNotPlaced)
     empty.plan.tooLarge.clear();
     empty.plan.unplaced.clear();
     writeJson(only, empty.catalogue, empty.plan, {1000, 1, 0, 3});
-    EXPECT_EQ(only.str(), "{\n  \"target\": 1000,\n  \"reserve\": 0,\n  \"block\": 1,\n  \"discs\": [],\n"
-                          "  \"leftOut\": [],\n  \"notPlaced\": []\n}\n");
+    EXPECT_EQ(
+        only.str(),
+        "{\n  \"target\": 1000,\n  \"reserve\": 0,\n  \"block\": 1,\n  \"discCount\": 2,\n  \"lowerBound\": null,\n"
+        "  \"minimal\": null,\n  \"discs\": [],\n"
+        "  \"leftOut\": [],\n  \"notPlaced\": []\n}\n");
 }
 
 TEST(PlanOutput, JsonStringsKeepUtf8AndEscapeEveryOtherByteAlone)

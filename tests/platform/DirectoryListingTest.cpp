@@ -150,6 +150,40 @@ TEST(DirectoryListingEdges, FailuresReturnNonZeroAndCloseStaysHarmless)
     FindClose(record);
 }
 
+TEST(DirectoryListingEdges, SubfoldersOpenThroughTheirParentAndNeverThroughALink)
+{
+    TemporaryTree tree;
+    TemporaryTree outside;
+    outside.file("secret", 99);
+    tree.folder("sub");
+    tree.file("sub/own", 5);
+    tree.folder("swapped");
+    tree.link("link", outside.root());
+    TSearchRec parent;
+    ASSERT_EQ(FindFirst(tree.root() + "*", faAnyFile, parent), 0);
+    // Listed as a folder, then replaced by a link before it is opened.
+    ASSERT_EQ(rmdir((tree.root() + "swapped").c_str()), 0);
+    tree.link("swapped", outside.root());
+    struct Case {
+        std::string name;
+        int found;
+        std::vector<std::string> names;
+    };
+    for (const Case &expected : {Case{"sub", 0, {"own"}}, Case{"link", ENOTDIR, {}}, Case{"swapped", ENOTDIR, {}},
+                                 Case{"missing", ENOENT, {}}}) {
+        TSearchRec inner;
+        const int found = FindFirstIn(parent, expected.name, faAnyFile, inner);
+        std::vector<std::string> listed;
+        for (int result = found; result == 0; result = FindNext(inner))
+            if (inner.Name != "." && inner.Name != "..")
+                listed.push_back(inner.Name);
+        FindClose(inner);
+        EXPECT_EQ(found, expected.found) << expected.name;
+        EXPECT_EQ(listed, expected.names) << expected.name;
+    }
+    FindClose(parent);
+}
+
 TEST(DirectoryExists, TrueOnlyForFolders)
 {
     TemporaryTree tree;

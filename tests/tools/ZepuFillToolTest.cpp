@@ -154,7 +154,40 @@ TEST(ZepuFillTool, ListsTheFullestDiscAndSummarisesIt)
     EXPECT_EQ(all.out,
               "1\t500\t" + folder + "b\n1\t400\t" + folder + "c\n1\t0\t" + folder + "empty\n2\t600\t" + folder + "a\n");
     EXPECT_EQ(all.err, "disc 1: 900 bytes, 90.00% of 1000, 3 files, optimal\n"
-                       "disc 2: 600 bytes, 60.00% of 1000, 1 file, optimal\n");
+                       "disc 2: 600 bytes, 60.00% of 1000, 1 file, optimal\n"
+                       "2 discs, the fewest possible\n");
+}
+
+// Four files of 12,000 bytes and eight of 5,000 onto 20,000: the fullest disc first takes four
+// small files twice, and each large one then needs a disc of its own; five discs hold them all,
+// and no fewer can (88,000 bytes).
+TEST(ZepuFillTool, AllTakesTheFewestDiscsAndSequentialKeepsDiscAfterDisc)
+{
+    TemporaryTree tree;
+    for (int file = 0; file < 12; ++file)
+        tree.file("f" + std::to_string(file), file < 4 ? 12000 : 5000);
+    const ToolRun fewest = runTool({"--all", "-s", "20000", tree.root()});
+    EXPECT_EQ(fewest.exitStatus, 0);
+    const auto fewestSummary = lines(fewest.err);
+    ASSERT_EQ(fewestSummary.size(), 6u) << fewest.err;
+    EXPECT_EQ(fewestSummary.back(), "5 discs, the fewest possible");
+    // Disc 2 could hold four small files, but then the large ones would need a disc each.
+    EXPECT_EQ(fewestSummary[0], "disc 1: 20000 bytes, 100.00% of 20000, 4 files, optimal");
+    EXPECT_EQ(fewestSummary[1], "disc 2: 17000 bytes, 85.00% of 20000, 2 files, best found");
+    for (std::size_t disc = 2; disc < 5; ++disc)
+        EXPECT_EQ(fewestSummary[disc],
+                  "disc " + std::to_string(disc + 1) + ": 17000 bytes, 85.00% of 20000, 2 files, optimal");
+
+    const ToolRun sequential = runTool({"--all", "--sequential", "-s", "20000", tree.root()});
+    EXPECT_EQ(sequential.exitStatus, 0);
+    const auto sequentialSummary = lines(sequential.err);
+    ASSERT_EQ(sequentialSummary.size(), 7u) << sequential.err;
+    EXPECT_EQ(sequentialSummary[0], "disc 1: 20000 bytes, 100.00% of 20000, 4 files, optimal");
+    EXPECT_EQ(sequentialSummary.back(), "6 discs; at least 5 are needed");
+
+    const ToolRun json = runTool({"--all", "--sequential", "--json", "-s", "20000", tree.root()});
+    EXPECT_NE(json.out.find("\"discCount\": 6,\n  \"lowerBound\": 5,\n  \"minimal\": false,\n"), std::string::npos)
+        << json.out;
 }
 
 TEST(ZepuFillTool, JsonWithBlocksAndFoldersKeptTogether)
@@ -186,8 +219,11 @@ TEST(ZepuFillTool, JsonWithBlocksAndFoldersKeptTogether)
         }
         EXPECT_EQ(discs.size(), 1u) << album << " split at " << first;
     }
+    EXPECT_NE(run.out.find("\"discCount\": 2,\n  \"lowerBound\": 2,\n  \"minimal\": true,\n"), std::string::npos)
+        << run.out;
     const auto summary = lines(run.err);
-    ASSERT_EQ(summary.size(), 2u) << run.err;
+    ASSERT_EQ(summary.size(), 3u) << run.err;
+    EXPECT_EQ(summary[2], "2 discs, the fewest possible");
     const std::string files = summary[0].substr(38, 1) + summary[1].substr(38, 1); // 3 + 3 and 3 + 1
     EXPECT_TRUE(files == "64" || files == "46") << run.err;
     for (std::size_t disc = 0; disc < 2; ++disc) {
@@ -215,7 +251,7 @@ TEST(ZepuFillTool, NulSeparatedPathsKeepOddNamesByteForByte)
     const ToolRun second = runTool({"--all", "--disc", "2", "-0", "-s", "211", tree.root()});
     EXPECT_EQ(second.exitStatus, 0);
     EXPECT_EQ(std::count(second.out.begin(), second.out.end(), '\0'), 2);
-    EXPECT_EQ(lines(second.err).size(), 3u) << second.err;
+    EXPECT_EQ(lines(second.err).size(), 4u) << second.err; // three discs and their count
 }
 
 TEST(ZepuFillTool, LinksAreLinksUnlessFollowedAndWhatCannotBeReadSetsTheStatus)
@@ -443,8 +479,8 @@ TEST(ZepuFillTool, HelpAndManualPageNameEveryOption)
     std::stringstream manual;
     manual << page.rdbuf();
     for (const char *option : {"--size", "--block", "--reserve", "--max-depth", "--keep-together", "--discs", "--all",
-                               "--disc", "--null", "--json", "--time-limit", "--help", "--version", "--follow",
-                               "--exclude", "--files-from", "--sizes-from", "--null-input"}) {
+                               "--sequential", "--disc", "--null", "--json", "--time-limit", "--help", "--version",
+                               "--follow", "--exclude", "--files-from", "--sizes-from", "--null-input"}) {
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
         std::string escaped; // roff writes each "-" as "\-"
         for (const char c : std::string(option))
@@ -729,8 +765,9 @@ TEST(ZepuFillTool, TakesAHundredThousandFiles)
         placed.insert(line.substr(line.rfind('\t') + 1));
     EXPECT_EQ(placed.size(), 100000u);
     const auto summary = lines(run.err);
-    ASSERT_EQ(summary.size(), 5u) << run.err; // about 5 GB onto 1 GB discs
-    for (std::size_t disc = 0; disc + 1 < summary.size(); ++disc) {
+    ASSERT_EQ(summary.size(), 6u) << run.err; // about 5 GB onto 1 GB discs, and their count
+    EXPECT_EQ(summary.back(), "5 discs, the fewest possible");
+    for (std::size_t disc = 0; disc + 2 < summary.size(); ++disc) {
         EXPECT_NE(summary[disc].find(": 1073741824 bytes, 100.00% of 1073741824, "), std::string::npos)
             << summary[disc];
         EXPECT_TRUE(summary[disc].ends_with(" files, optimal")) << summary[disc];

@@ -1,0 +1,135 @@
+// Each stage runs only while the best plan stays above the lower bound, and each start that
+// cannot beat the best so far is given up as soon as it holds more discs.
+#include "fill/packing/FewestDiscs.h"
+
+#include "fill/packing/DiscCountBounds.h"
+#include "fill/packing/DiscElimination.h"
+#include "fill/packing/FitDecreasing.h"
+#include "fill/packing/FullestFirst.h"
+#include "fill/packing/OneDiscFewer.h"
+#include "fill/packing/PairedDiscs.h"
+
+#include <algorithm>
+
+namespace {
+
+// Disc after disc, each the fullest fill of the items left that a short search finds; with
+// `largestFirst`, each disc takes the largest item left before the fill of its room. Empty once
+// more than `mostDiscs` discs are needed or `keepGoing` says no.
+std::vector<OrderedDisc> discAfterDisc(std::span<const std::int64_t> descending, std::int64_t capacity,
+                                       bool largestFirst, const PackingTunables &tunables,
+                                       const FullestSubsetLimits &limits, const KeepGoing &keepGoing, int mostDiscs)
+{
+    FullestFirst fullest(descending, tunables);
+    std::vector<OrderedDisc> discs;
+    const SubsetSearchWatch watch{keepGoing, {}};
+    while (!fullest.done()) {
+        if (static_cast<int>(discs.size()) >= mostDiscs || !keepGoing())
+            return {};
+        std::int64_t room = capacity;
+        int first = -1;
+        if (largestFirst) {
+            first = fullest.firstLeft();
+            fullest.take(std::span(&first, 1));
+            room -= descending[std::size_t(first)];
+        }
+        FullestSubset best = fullest.fill(room, limits, watch, FullestFirst::Proof::poolOnly);
+        fullest.take(best.members);
+        OrderedDisc disc{std::move(best.members), best.sum, best.upperBound, best.plainBound};
+        if (first >= 0) {
+            disc.items.push_back(first);
+            std::sort(disc.items.begin(), disc.items.end());
+            disc.fill += descending[std::size_t(first)];
+            disc.upperBound = disc.plainBound = capacity; // nothing proven of the disc as a whole
+        }
+        discs.push_back(std::move(disc));
+    }
+    return discs;
+}
+
+Packing packingOf(const std::vector<OrderedDisc> &discs)
+{
+    Packing packing;
+    for (const OrderedDisc &disc : discs)
+        packing.discs.push_back(disc.items);
+    return packing;
+}
+
+} // namespace
+
+FewestDiscs fewestDiscs(std::span<const std::int64_t> descending, std::int64_t capacity,
+                        const PackingTunables &tunables, const FullestSubsetLimits &limits,
+                        const FewestDiscsWatch &watch)
+{
+    FewestDiscs result;
+    if (descending.empty())
+        return result;
+    const KeepGoing &keepGoing = watch.keepGoing;
+    int lower = discCountBounds(descending, capacity, tunables, 0).best();
+    Packing best;
+    const auto report = [&] {
+        if (watch.progress)
+            watch.progress(best.discCount(), lower);
+    };
+    const auto consider = [&](Packing plan) {
+        if (!plan.discs.empty() && (best.discs.empty() || plan.discCount() < best.discCount())) {
+            best = std::move(plan);
+            report();
+        }
+    };
+
+    if (std::optional<Packing> paired = pairedDiscs(descending, capacity)) {
+        lower = paired->discCount(); // exact
+        consider(std::move(*paired));
+    } else {
+        Packing firstFit = firstFitDecreasing(descending, capacity);
+        Packing bestFit = bestFitDecreasing(descending, capacity);
+        consider(firstFit.discCount() <= bestFit.discCount() ? std::move(firstFit) : std::move(bestFit));
+        // Disc after disc fullest is kept where it needs no more discs: its order is the one wanted.
+        Packing fullest =
+            packingOf(discAfterDisc(descending, capacity, false, tunables, limits, keepGoing, best.discCount()));
+        if (!fullest.discs.empty()) {
+            best = std::move(fullest);
+            report();
+        }
+        if (best.discCount() > lower)
+            consider(packingOf(
+                discAfterDisc(descending, capacity, true, tunables, limits, keepGoing, best.discCount() - 1)));
+        if (best.discCount() > lower && keepGoing()) {
+            lower = std::max(lower, discCountBounds(descending, capacity, tunables, best.discCount()).best());
+            report();
+        }
+        // The exact search for one disc fewer, within a share of its steps; first a small share,
+        // which settles small sets at once, then after the improvement the rest.
+        std::int64_t stepsLeft = tunables.exactSteps;
+        const auto searchExactly = [&](std::int64_t steps) {
+            steps = std::min(steps, stepsLeft);
+            while (best.discCount() > lower && steps > 0 && keepGoing()) {
+                const FewerDiscsAnswer answer =
+                    packIntoDiscs(descending, capacity, best.discCount() - 1, steps, keepGoing);
+                steps -= answer.steps;
+                stepsLeft -= answer.steps;
+                if (answer.verdict == Verdict::fits) {
+                    consider(answer.packing);
+                } else {
+                    if (answer.verdict == Verdict::cannot) {
+                        lower = best.discCount();
+                        report();
+                    }
+                    break;
+                }
+            }
+        };
+        searchExactly(tunables.exactSteps / 16);
+        if (best.discCount() > lower && keepGoing()) {
+            EliminationEffort effort;
+            Packing fewer = eliminateDiscs(descending, capacity, best, lower, tunables, effort, keepGoing);
+            if (fewer.discCount() < best.discCount())
+                consider(std::move(fewer));
+        }
+        searchExactly(stepsLeft);
+    }
+    result.discs = orderByFill(descending, capacity, best, tunables, limits, {keepGoing, {}});
+    result.lowerBound = lower;
+    return result;
+}

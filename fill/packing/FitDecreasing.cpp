@@ -1,0 +1,53 @@
+// First fit finds the first disc with room in a tree of the discs' largest rooms; best fit
+// keeps the discs ordered by room.
+#include "fill/packing/FitDecreasing.h"
+
+#include <set>
+#include <utility>
+
+Packing firstFitDecreasing(std::span<const std::int64_t> descending, std::int64_t capacity)
+{
+    Packing packing;
+    std::size_t leaves = 1;
+    while (leaves < descending.size())
+        leaves *= 2;
+    // Node i holds the largest room below it; discs not yet opened have the whole capacity.
+    std::vector<std::int64_t> room(2 * leaves, capacity);
+    for (std::size_t item = 0; item < descending.size(); ++item) {
+        const std::int64_t size = descending[item];
+        std::size_t node = 1;
+        while (node < leaves)
+            node = room[2 * node] >= size ? 2 * node : 2 * node + 1;
+        const std::size_t disc = node - leaves;
+        if (disc == packing.discs.size())
+            packing.discs.emplace_back();
+        packing.discs[disc].push_back(static_cast<int>(item));
+        room[node] -= size;
+        for (node /= 2; node >= 1; node /= 2)
+            room[node] = std::max(room[2 * node], room[2 * node + 1]);
+    }
+    return packing;
+}
+
+Packing bestFitDecreasing(std::span<const std::int64_t> descending, std::int64_t capacity)
+{
+    Packing packing;
+    std::set<std::pair<std::int64_t, int>> rooms; // (room, disc)
+    for (std::size_t item = 0; item < descending.size(); ++item) {
+        const std::int64_t size = descending[item];
+        auto tightest = rooms.lower_bound({size, -1});
+        int disc = 0;
+        std::int64_t room = capacity;
+        if (tightest == rooms.end()) {
+            disc = packing.discCount();
+            packing.discs.emplace_back();
+        } else {
+            disc = tightest->second;
+            room = tightest->first;
+            rooms.erase(tightest);
+        }
+        packing.discs[std::size_t(disc)].push_back(static_cast<int>(item));
+        rooms.insert({room - size, disc});
+    }
+    return packing;
+}

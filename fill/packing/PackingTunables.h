@@ -1,0 +1,43 @@
+// The packing's tunables in one table: each with its default and the range within which any
+// value still gives correct plans; the tests draw from these ranges.
+#pragma once
+
+#include <cstdint>
+
+struct PackingTunables {
+    // Parameters k of the Fekete-Schepers bound, 1..k: each costs a pass over the distinct sizes.
+    std::int64_t schepersParameters = 20;
+    // Thresholds tried by the bounds that weigh items by size classes: each costs a pass.
+    std::int64_t thresholdsTried = 64;
+    // Disc after disc: the largest items that fit, as many per item that fits a disc and at
+    // least so many, make the pool searched for a fill that proves itself.
+    std::int64_t poolPerItem = 4;
+    std::int64_t poolMinimum = 64;
+    // Steps per pool item of the look for a fill that proves itself.
+    std::int64_t poolPairSteps = 16;
+    // The default effort: disc refills of the improvement, items looked at by the exact search.
+    std::int64_t improvementSteps = std::int64_t(1) << 19;
+    std::int64_t exactSteps = std::int64_t(1) << 24;
+    // Items waiting to be placed that one disc's refill is offered at most.
+    std::int64_t refillOffered = 24;
+    std::int64_t seed = 0x5eed;
+};
+
+struct TunableRange {
+    const char *name;
+    std::int64_t PackingTunables::*value;
+    std::int64_t least;
+    std::int64_t most;
+};
+
+inline constexpr TunableRange packingTunableRanges[] = {
+    {"schepersParameters", &PackingTunables::schepersParameters, 1, 100},
+    {"thresholdsTried", &PackingTunables::thresholdsTried, 1, 4096},
+    {"poolPerItem", &PackingTunables::poolPerItem, 1, 64},
+    {"poolMinimum", &PackingTunables::poolMinimum, 1, 100000},
+    {"poolPairSteps", &PackingTunables::poolPairSteps, 1, 1024},
+    {"improvementSteps", &PackingTunables::improvementSteps, 0, std::int64_t(1) << 40},
+    {"exactSteps", &PackingTunables::exactSteps, 0, std::int64_t(1) << 40},
+    {"refillOffered", &PackingTunables::refillOffered, 1, 40},
+    {"seed", &PackingTunables::seed, 0, std::int64_t(1) << 62},
+};

@@ -1,0 +1,178 @@
+// The fewest discs against enumeration on small sets of every shape: the count, what is claimed
+// of it and of each disc, the lower bounds, the exact search and the starts, with the defaults
+// and with tunables drawn from their ranges.
+#include "fill/packing/FewestDiscs.h"
+#include "fill/packing/DiscCountBounds.h"
+#include "fill/packing/FitDecreasing.h"
+#include "fill/packing/OneDiscFewer.h"
+#include "fill/packing/PairedDiscs.h"
+#include "tests/fill/packing/FewestDiscsOracle.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <numeric>
+
+namespace {
+
+const KeepGoing going = [] { return true; };
+
+// Every item once, every disc within the capacity and not empty.
+void expectPacking(const Packing &packing, std::span<const std::int64_t> sizes, std::int64_t capacity)
+{
+    std::vector<int> seen;
+    for (const DiscItems &disc : packing.discs) {
+        EXPECT_FALSE(disc.empty());
+        EXPECT_LE(loadOf(disc, sizes), capacity);
+        seen.insert(seen.end(), disc.begin(), disc.end());
+    }
+    std::sort(seen.begin(), seen.end());
+    std::vector<int> every(sizes.size());
+    std::iota(every.begin(), every.end(), 0);
+    EXPECT_EQ(seen, every);
+}
+
+PackingTunables drawnTunables(std::mt19937_64 &random)
+{
+    PackingTunables tunables;
+    for (const TunableRange &range : packingTunableRanges) {
+        // Efforts spread over their range by orders of magnitude, so that small ones come up.
+        const std::int64_t most = std::min<std::int64_t>(range.most, range.least + (std::int64_t(1) << 20));
+        const int bits = std::uniform_int_distribution<int>(
+            0, static_cast<int>(std::bit_width(std::uint64_t(most - range.least))))(random);
+        tunables.*range.value =
+            range.least + std::uniform_int_distribution<std::int64_t>(0, (std::int64_t(1) << bits) - 1)(random) %
+                              (most - range.least + 1);
+    }
+    return tunables;
+}
+
+struct SmallCase {
+    std::vector<std::int64_t> sizes;
+    std::int64_t capacity;
+    int fewest;
+};
+
+std::vector<SmallCase> smallCases(std::uint64_t seed, int count)
+{
+    std::mt19937_64 random(seed);
+    std::vector<SmallCase> cases;
+    for (int trial = 0; trial < count; ++trial) {
+        const std::int64_t capacity = std::vector<std::int64_t>{100, 1000, 4700372992, 20000}[std::size_t(trial % 4)];
+        const std::vector<std::int64_t> sizes = randomSizes(random, std::size_t(1 + trial % 14), capacity, trial % 15);
+        cases.push_back({sizes, capacity, fewestDiscsByEnumeration(sizes, capacity)});
+    }
+    return cases;
+}
+
+TEST(FewestDiscs, LowerBoundsNeverExceedTheFewest)
+{
+    for (const SmallCase &small : smallCases(41, 600)) {
+        SCOPED_TRACE(testing::PrintToString(small.sizes) + " onto " + std::to_string(small.capacity));
+        // Asked for more than any count, every bound is computed.
+        const DiscCountBounds bounds = discCountBounds(small.sizes, small.capacity, {}, 1000);
+        EXPECT_LE(bounds.total, small.fewest);
+        EXPECT_LE(bounds.martelloToth, small.fewest);
+        EXPECT_LE(bounds.dualFeasible, small.fewest);
+        EXPECT_GE(bounds.martelloToth, bounds.total);
+    }
+}
+
+TEST(FewestDiscs, CountEqualsEnumerationAndIsProvenMinimal)
+{
+    for (const SmallCase &small : smallCases(42, 600)) {
+        SCOPED_TRACE(testing::PrintToString(small.sizes) + " onto " + std::to_string(small.capacity));
+        const FewestDiscs fewest = fewestDiscs(small.sizes, small.capacity, {}, {}, {going, {}});
+        EXPECT_EQ(static_cast<int>(fewest.discs.size()), small.fewest);
+        EXPECT_TRUE(fewest.minimal());
+    }
+}
+
+// Whatever the tunables, the plan holds every item, claims no more than is true, and never has
+// fewer discs than enumeration says are needed.
+TEST(FewestDiscs, AnyTunablesGiveValidPlansAndTrueClaims)
+{
+    std::mt19937_64 random(43);
+    for (const SmallCase &small : smallCases(44, 400)) {
+        const PackingTunables tunables = drawnTunables(random);
+        SCOPED_TRACE(testing::PrintToString(small.sizes) + " onto " + std::to_string(small.capacity));
+        const FewestDiscs fewest = fewestDiscs(small.sizes, small.capacity, tunables, {}, {going, {}});
+        Packing packing;
+        for (const OrderedDisc &disc : fewest.discs) {
+            packing.discs.push_back(disc.items);
+            EXPECT_TRUE(std::is_sorted(disc.items.begin(), disc.items.end()));
+            EXPECT_EQ(disc.fill, loadOf(disc.items, small.sizes));
+        }
+        expectPacking(packing, small.sizes, small.capacity);
+        EXPECT_GE(static_cast<int>(fewest.discs.size()), small.fewest);
+        EXPECT_LE(fewest.lowerBound, small.fewest);
+        EXPECT_EQ(fewest.minimal(), static_cast<int>(fewest.discs.size()) == fewest.lowerBound);
+        // Fullest first; each disc's bound holds for the items on it and after it.
+        std::vector<std::int64_t> after;
+        for (std::size_t at = fewest.discs.size(); at-- > 0;) {
+            const OrderedDisc &disc = fewest.discs[at];
+            for (const int item : disc.items)
+                after.push_back(small.sizes[std::size_t(item)]);
+            EXPECT_GE(disc.upperBound, fullestByEnumeration(after, small.capacity)) << "disc " << at + 1;
+            EXPECT_GE(disc.upperBound, disc.fill);
+            if (at > 0) {
+                EXPECT_GE(fewest.discs[at - 1].fill, disc.fill);
+            }
+        }
+    }
+}
+
+TEST(FewestDiscs, ExactSearchAnswersWhetherSoManyDiscsHoldTheItems)
+{
+    for (const SmallCase &small : smallCases(45, 400)) {
+        SCOPED_TRACE(testing::PrintToString(small.sizes) + " onto " + std::to_string(small.capacity));
+        for (const int discs : {small.fewest - 1, small.fewest}) {
+            const FewerDiscsAnswer answer =
+                packIntoDiscs(small.sizes, small.capacity, discs, std::int64_t(1) << 30, going);
+            EXPECT_EQ(answer.verdict, discs >= small.fewest ? Verdict::fits : Verdict::cannot) << discs << " discs";
+            if (answer.verdict == Verdict::fits) {
+                expectPacking(answer.packing, small.sizes, small.capacity);
+                EXPECT_LE(answer.packing.discCount(), discs);
+            }
+        }
+        const FewerDiscsAnswer stopped = packIntoDiscs(small.sizes, small.capacity, small.fewest, 1, going);
+        EXPECT_NE(stopped.verdict, Verdict::cannot); // an exhausted search proves nothing
+    }
+}
+
+TEST(FewestDiscs, StartsPlaceEveryItemAndPairsAreExactWhereNoThreeFit)
+{
+    for (const SmallCase &small : smallCases(46, 600)) {
+        SCOPED_TRACE(testing::PrintToString(small.sizes) + " onto " + std::to_string(small.capacity));
+        const Packing firstFit = firstFitDecreasing(small.sizes, small.capacity);
+        const Packing bestFit = bestFitDecreasing(small.sizes, small.capacity);
+        expectPacking(firstFit, small.sizes, small.capacity);
+        expectPacking(bestFit, small.sizes, small.capacity);
+        EXPECT_GE(firstFit.discCount(), small.fewest);
+        EXPECT_GE(bestFit.discCount(), small.fewest);
+        const std::size_t count = small.sizes.size();
+        const bool threeFit =
+            count >= 3 && small.sizes[count - 1] + small.sizes[count - 2] + small.sizes[count - 3] <= small.capacity;
+        const std::optional<Packing> paired = pairedDiscs(small.sizes, small.capacity);
+        ASSERT_EQ(paired.has_value(), !threeFit);
+        if (paired) {
+            expectPacking(*paired, small.sizes, small.capacity);
+            EXPECT_EQ(paired->discCount(), small.fewest);
+        }
+    }
+}
+
+// Told to stop at once, the plan still holds every item; the count it claims is still true.
+TEST(FewestDiscs, StoppedAtOnceStillPlacesEveryItem)
+{
+    std::mt19937_64 random(47);
+    const std::vector<std::int64_t> sizes = randomSizes(random, 3000, 4700372992, 2);
+    const FewestDiscs fewest = fewestDiscs(sizes, 4700372992, {}, {}, {[] { return false; }, {}});
+    Packing packing;
+    for (const OrderedDisc &disc : fewest.discs)
+        packing.discs.push_back(disc.items);
+    expectPacking(packing, sizes, 4700372992);
+    EXPECT_LE(fewest.lowerBound, static_cast<int>(fewest.discs.size()));
+}
+
+} // namespace
