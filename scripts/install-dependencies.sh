@@ -14,6 +14,7 @@ packages=(
   desktop-file-utils appstream # the validators of the installed desktop entry and metadata
   fonts-liberation xdg-utils
   man-db # the install test reads zepu-fill's manual page with it
+  xorriso genisoimage # the image makers whose images zepu-fill plans, run by its tests
   "$@"
 )
 
