@@ -295,6 +295,30 @@ TEST(ZepuFillTool, LinksAreLinksUnlessFollowedAndWhatCannotBeReadSetsTheStatus)
                                         "zepu-fill: nothing could be read"}));
 }
 
+TEST(ZepuFillTool, AFolderThatCanBeListedButNotSearchedIsReported)
+{
+    TemporaryTree tree;
+    const std::string root = tree.root();
+    ASSERT_EQ(chmod(root.c_str(), 0755), 0);
+    tree.file("top", 3);
+    tree.folder("listable");
+    tree.file("listable/inside", 11);
+    ASSERT_EQ(chmod((root + "listable").c_str(), 0444), 0);
+    const std::string warning = "zepu-fill: cannot read folder " + root + "listable: Permission denied";
+
+    const ToolRun inside = runTool({root}, RunAs::withoutRootsRights);
+    if (inside.exitStatus == 77)
+        GTEST_SKIP() << "no user namespace to drop root's rights in";
+    EXPECT_EQ(inside.exitStatus, 1);
+    EXPECT_EQ(inside.out, "1\t3\t" + root + "top\n");
+    EXPECT_EQ(lines(inside.err).front(), warning);
+
+    const ToolRun alone = runTool({root + "listable"}, RunAs::withoutRootsRights);
+    EXPECT_EQ(alone.exitStatus, 3);
+    EXPECT_EQ(alone.out, "");
+    EXPECT_EQ(lines(alone.err), (std::vector<std::string>{warning, "zepu-fill: nothing could be read"}));
+}
+
 TEST(ZepuFillTool, EachFileOnceThroughOverlappingPathsAndLinkLoops)
 {
     TemporaryTree tree;
