@@ -13,6 +13,7 @@
 namespace {
 
 constexpr std::int64_t quickNodes = 1 << 14; // of the short search of a pool
+constexpr std::size_t poolShare = 8;         // a grown pool holds at most this share of the items left
 
 } // namespace
 
@@ -56,20 +57,28 @@ FullestSubset FullestFirst::fill(std::int64_t capacity, const FullestSubsetLimit
     }
     auto poolSize = static_cast<std::size_t>(
         std::max<std::int64_t>(tunables_.poolMinimum, tunables_.poolPerItem * std::int64_t(together + 1)));
-    // Pools of the largest items that fit, in ascending order: each is looked at for a fill that
-    // proves itself, and grows while short of every item left. After a disc that no pool filled
-    // so, such fills are rare: one pool only.
+    // Pools of the items that fit, in ascending order: each is looked at for a fill that proves
+    // itself, and grows while it stays a small share of the items left. Where the last disc found
+    // none in a pool (few items a disc, no fill to the byte), one pool only: there the pools
+    // would cost more than the search over every item.
     std::vector<int> pool;
     std::vector<std::int64_t> poolSizes;
+    // Half of a pool is the largest items, the other half items spread over the sizes below them,
+    // which complete a fill to the byte far more often than items of about one size do.
     const auto takePool = [&](std::size_t wanted) {
         pool.clear();
-        for (std::size_t item = nextLeft(fitting); item < count && pool.size() < wanted; item = nextLeft(item + 1))
+        std::size_t item = nextLeft(fitting);
+        for (; item < count && pool.size() < wanted / 2; item = nextLeft(item + 1))
+            pool.push_back(static_cast<int>(item));
+        const std::size_t spread = wanted - pool.size();
+        const std::size_t stride = spread == 0 ? 1 : std::max<std::size_t>(1, (count - std::min(item, count)) / spread);
+        for (; item < count && pool.size() < wanted; item = nextLeft(std::min(count, item + stride)))
             pool.push_back(static_cast<int>(item));
         std::reverse(pool.begin(), pool.end());
         poolSizes.clear();
-        for (const int item : pool)
-            poolSizes.push_back(sizes_[std::size_t(item)]);
-        return pool.size() < wanted; // every item left that fits
+        for (const int member : pool)
+            poolSizes.push_back(sizes_[std::size_t(member)]);
+        return stride == 1 && item >= count; // every item left that fits
     };
     const auto itemsOf = [&](std::span<const int> members, std::int64_t filled) {
         FullestSubset found;
@@ -79,7 +88,6 @@ FullestSubset FullestFirst::fill(std::int64_t capacity, const FullestSubsetLimit
         found.sum = filled;
         return found;
     };
-    const bool grow = proof == Proof::overEveryItem && pooledLast_;
     for (;;) {
         const bool whole = takePool(poolSize);
         if (whole && proof == Proof::overEveryItem)
@@ -89,11 +97,11 @@ FullestSubset FullestFirst::fill(std::int64_t capacity, const FullestSubsetLimit
                                                random_, watch.keepGoing)
                         : std::nullopt;
         if (members) {
+            pooledLast_ = true;
             FullestSubset found = itemsOf(*members, proving);
             found.upperBound = found.plainBound = proving;
             if (watch.improved)
                 watch.improved(found.sum);
-            pooledLast_ = true;
             return found;
         }
         if (proof == Proof::poolOnly || !watch.keepGoing()) {
@@ -103,12 +111,12 @@ FullestSubset FullestFirst::fill(std::int64_t capacity, const FullestSubsetLimit
             found.plainBound = proving;
             return found;
         }
-        if (!grow)
-            break;
         poolSize *= static_cast<std::size_t>(tunables_.poolGrowth);
+        if (!pooledLast_ || poolSize > leftCount_ / poolShare)
+            break;
     }
     // Every item left that fits; the search's bounds hold for all of them.
-    takePool(leftCount_);
+    takePool(2 * leftCount_);
     const FullestSubset searched = fullestSubset(poolSizes, capacity, limits, watch);
     FullestSubset found = itemsOf(searched.members, searched.sum);
     found.upperBound = searched.upperBound;

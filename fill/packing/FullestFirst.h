@@ -50,5 +50,5 @@ private:
     WideSum leftTotal_ = 0;
     std::int64_t divisor_ = 1; // of every size: it divides every sum of the items left
     std::mt19937_64 random_;
-    bool pooledLast_ = true; // the last fill that searched for a proof was found in a pool
+    bool pooledLast_ = true; // the last fill with a proof came from a pool
 };

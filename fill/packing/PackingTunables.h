@@ -18,7 +18,7 @@ struct PackingTunables {
     // Steps per pool item of the look for a fill that proves itself.
     std::int64_t poolPairSteps = 16;
     // The default effort: disc refills of the improvement, items looked at by the exact search.
-    std::int64_t improvementSteps = std::int64_t(1) << 19;
+    std::int64_t improvementSteps = std::int64_t(1) << 21;
     std::int64_t exactSteps = std::int64_t(1) << 24;
     // Items waiting to be placed that one disc's refill is offered at most.
     std::int64_t refillOffered = 24;
