@@ -171,7 +171,7 @@ bool ReducedWalk::additionCanImprove(Sum sum, int rest) const
         return false;
     if (sum > bestsize_)
         return smallestFrom_[std::size_t(rest)] <= limit_ - sum;
-    return bounds_.anyAddition(rest, bestsize_ - sum, limit_ - sum);
+    return bounds_.anyAddition(rest, sum, bestsize_);
 }
 
 // The ordering at `start` has the prefix as its fill, which beats the best.

@@ -132,7 +132,8 @@ void writeJson(std::ostream &out, const Catalogue &catalogue, const DiscPlan &pl
         out << ']';
     };
     out << "{\n  \"target\": " << header.target << ",\n  \"reserve\": " << header.reserve
-        << ",\n  \"block\": " << header.block << ",\n  \"discCount\": " << plan.discs.size() << ",\n  \"lowerBound\": ";
+        << ",\n  \"block\": " << header.block << (header.image ? ",\n  \"image\": \"iso\"" : "")
+        << ",\n  \"discCount\": " << plan.discs.size() << ",\n  \"lowerBound\": ";
     // Known where every unit is placed (--all).
     if (plan.lowerBound > 0)
         out << plan.lowerBound << ",\n  \"minimal\": " << (plan.minimal() ? "true" : "false");
@@ -145,8 +146,10 @@ void writeJson(std::ostream &out, const Catalogue &catalogue, const DiscPlan &pl
         const int number = static_cast<int>(at) + 1;
         if (!onDisc(number, header.onlyDisc))
             continue;
-        out << (firstDisc ? "\n" : ",\n") << "    {\n      \"disc\": " << number << ",\n      \"fill\": " << disc.fill
-            << ",\n      \"percent\": " << percentText(disc.fill, header.target)
+        out << (firstDisc ? "\n" : ",\n") << "    {\n      \"disc\": " << number << ",\n      \"fill\": " << disc.fill;
+        if (header.image)
+            out << ",\n      \"imageSize\": " << disc.discSize << ",\n      \"filesSize\": " << disc.filesSize;
+        out << ",\n      \"percent\": " << percentText(header.image ? disc.discSize : disc.fill, header.target)
             << ",\n      \"optimal\": " << (disc.optimal() ? "true" : "false") << ",\n      \"shortOfOptimumAtMost\": ";
         if (const auto shortfall = disc.provenShortfall())
             out << *shortfall;
@@ -201,8 +204,13 @@ void writeSummary(std::ostream &err, const Catalogue &catalogue, const DiscPlan 
     }
     for (std::size_t at = 0; at < plan.discs.size(); ++at) {
         const Disc &disc = plan.discs[at];
-        err << "disc " << at + 1 << ": " << disc.fill << " bytes, " << percentText(disc.fill, target) << "% of "
-            << target << ", " << disc.fileCount << (disc.fileCount == 1 ? " file, " : " files, ");
+        if (header.image)
+            err << "disc " << at + 1 << ": image " << disc.discSize << " bytes, " << percentText(disc.discSize, target)
+                << "% of " << target << ", files " << disc.filesSize << " bytes, ";
+        else
+            err << "disc " << at + 1 << ": " << disc.fill << " bytes, " << percentText(disc.fill, target) << "% of "
+                << target << ", ";
+        err << disc.fileCount << (disc.fileCount == 1 ? " file, " : " files, ");
         const auto shortfall = disc.provenShortfall();
         if (disc.optimal())
             err << "optimal\n";

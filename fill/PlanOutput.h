@@ -14,7 +14,8 @@ struct PlanHeader {
     std::int64_t target = 0;
     std::int64_t block = 1;
     std::int64_t reserve = 0;
-    int onlyDisc = 0; // 0: every disc
+    int onlyDisc = 0;   // 0: every disc
+    bool image = false; // each disc is an image: its size is the disc's, the files' beside it
 };
 
 // "disc<TAB>size<TAB>path" per file; the size is the file's own length, the path as listFieldText

@@ -1,5 +1,7 @@
 // zepu-fill: fills a disc, or disc after disc, as full as possible with the files at the given
 // paths, and prints which files go where.
+#include "fill/DiscFiles.h"
+#include "fill/DiscImage.h"
 #include "fill/DiscPlan.h"
 #include "fill/FillOptions.h"
 #include "fill/FolderScan.h"
@@ -57,12 +59,16 @@ int fill(const std::vector<std::string_view> &arguments)
 
     // A time limit that ran out during the scan leaves the quick first fill for every disc.
     control.keepGoing();
+    ImagePlanning planning{{}, {options.capacity(), 0, {}}};
+    if (options.image == ImageForm::iso)
+        planning = isoImagePlanning(catalogue, options.capacity());
+    else
+        planning.unitCosts = blockRoundedCosts(catalogue, options.block);
     const DiscRule rule = options.sequential ? DiscRule::fullestFirst : DiscRule::fewestDiscs;
-    const DiscPlan plan = planDiscs(catalogue, blockRoundedCosts(catalogue, options.block),
-                                    {{options.capacity(), 0, {}}, options.discs, rule}, FullestSubsetLimits{},
-                                    {[&] { return control.keepGoing(); },
-                                     [&](int disc, std::int64_t fill) { control.improved(disc, fill); },
-                                     [&](int discs, int lowerBound) { control.discCount(discs, lowerBound); }});
+    const DiscPlan plan = planDiscs(
+        catalogue, std::move(planning.unitCosts), {planning.space, options.discs, rule}, FullestSubsetLimits{},
+        {[&] { return control.keepGoing(); }, [&](int disc, std::int64_t fill) { control.improved(disc, fill); },
+         [&](int discs, int lowerBound) { control.discCount(discs, lowerBound); }});
     control.clearProgress();
 
     if (options.onlyDisc > static_cast<int>(plan.discs.size())) {
@@ -70,7 +76,8 @@ int fill(const std::vector<std::string_view> &arguments)
              (plan.discs.size() == 1 ? " disc" : " discs"));
         return exitBadArguments;
     }
-    const PlanHeader header{options.target, options.block, options.reserve, options.onlyDisc};
+    const PlanHeader header{options.target, options.block, options.reserve, options.onlyDisc,
+                            options.image == ImageForm::iso};
     switch (options.output) {
     case OutputForm::list:
         writeList(std::cout, catalogue, plan, options.onlyDisc);
@@ -84,6 +91,13 @@ int fill(const std::vector<std::string_view> &arguments)
     }
     std::cout.flush();
     writeSummary(std::cerr, catalogue, plan, header);
+    // A plan cut short by a signal is printed, but the files asked for are not written.
+    if (control.earlyEnd() != EarlyEnd::stopSignal) {
+        const DiscFilesRequest request{options.catalogue,     options.catalogueForm, options.linkDir,
+                                       options.symbolicLinks, options.force,         options.onlyDisc};
+        if (const int written = writeDiscFiles(request, catalogue, plan, warn))
+            return written;
+    }
     switch (control.earlyEnd()) {
     case EarlyEnd::none:
         return 0;

@@ -23,16 +23,20 @@ Sum modulo(Sum x, Sum step)
 
 } // namespace
 
-SharedStep::SharedStep(std::span<const Sum> sizes) : steps_(sizes.size() + 1, 0), remainders_(sizes.size() + 1, 0)
+SharedStep::SharedStep(std::span<const Sum> sizes, Sum limit)
+    : steps_(sizes.size() + 1, 0), remainders_(sizes.size() + 1, 0)
 {
     // Every difference of two sizes of a suffix is a sum of differences of neighbours in it.
+    Sum next = 0; // the next size that fits, 0 before there is one
     for (std::size_t index = sizes.size(); index-- > 0;) {
+        steps_[index] = steps_[index + 1];
         const Sum size = sizes[index];
-        if (index + 1 < sizes.size()) {
-            const Sum next = sizes[index + 1];
-            steps_[index] = std::gcd(steps_[index + 1], size > next ? size - next : next - size);
+        if (size <= limit) {
+            if (next != 0)
+                steps_[index] = std::gcd(steps_[index], size > next ? size - next : next - size);
+            next = size;
         }
-        remainders_[index] = steps_[index] == 0 ? size : size % steps_[index];
+        remainders_[index] = steps_[index] == 0 ? next : next % steps_[index];
     }
 }
 
@@ -40,7 +44,7 @@ bool SharedStep::anyCountBetween(int index, int fewest, int most, Sum floor, Sum
 {
     const Sum step = steps_[std::size_t(index)];
     const Sum remainder = remainders_[std::size_t(index)];
-    if (fewest > most || ceiling <= floor)
+    if (fewest > most || ceiling <= floor || (remainder == 0 && step == 0))
         return false;
     if (step == 0) // k equal sizes add up to exactly k times one of them
         return floor / remainder + 1 <= most && ceiling / remainder >= fewest &&
@@ -70,8 +74,9 @@ Sum SharedStep::largestAtMost(int index, int count, Sum ceiling) const
     const Sum step = steps_[std::size_t(index)];
     const Sum remainder = remainders_[std::size_t(index)];
     if (step == 0) {
-        const Sum sum = static_cast<Sum>(count) * remainder; // count sizes add up to no more than the catalogue
-        return sum <= ceiling ? sum : -1;
+        // The size itself, or 0 where none fits; count of them fit in the total of the sizes.
+        const Sum sum = static_cast<Sum>(count) * remainder;
+        return sum <= ceiling && remainder != 0 ? sum : -1;
     }
     const Sum below = ceiling - modulo(ceiling - timesModulo(count, remainder, step), step);
     return below >= 0 ? below : -1;

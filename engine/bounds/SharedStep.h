@@ -11,10 +11,11 @@ class SharedStep {
 public:
     using Sum = std::int64_t;
 
-    explicit SharedStep(std::span<const Sum> sizes);
+    // Sizes above `limit` never join a fill and do not count.
+    SharedStep(std::span<const Sum> sizes, Sum limit);
 
-    // The step g of the sizes from `index` on: the largest g under which they all leave the
-    // same remainder; 0 where they are all the same size.
+    // The step g of the sizes from `index` on that fit: the largest g under which they all
+    // leave the same remainder; 0 where they are all the same size, or none fits.
     Sum step(int index) const { return steps_[std::size_t(index)]; }
     // Whether a set of `fewest` to `most` (>= 1) of the sizes from `index` on may add up to some s
     // with floor < s <= ceiling: false only when the remainders rule out every such count.
@@ -25,5 +26,6 @@ public:
 
 private:
     std::vector<Sum> steps_;
-    std::vector<Sum> remainders_; // the sizes' remainder modulo the step; the size where it is 0
+    // The sizes' remainder modulo the step; the size where the step is 0; 0 where none fits.
+    std::vector<Sum> remainders_;
 };

@@ -4,6 +4,7 @@
 #include "subsetsum/LargestSubsetSum.h"
 
 #include <algorithm>
+#include <numeric>
 
 namespace {
 // About what listing, sorting and indexing the sum of one small set takes; the pace follows
@@ -14,11 +15,31 @@ constexpr std::int64_t nanosPerSmallSet = 50;
 WalkBounds::WalkBounds(std::span<const Sum> sizes, Sum limit, long double maxsize, const WalkBoundsTuning &tuning)
     : sizes_(sizes), limit_(limit), tuning_(tuning), count_(static_cast<int>(sizes.size())),
       budget_(tuning.memoryBytes ? MemoryBudget(*tuning.memoryBytes) : MemoryBudget::forRequestedSize(maxsize)),
-      fitting_(sizes), steps_(sizes), unbeatable_(largestByRemainders())
+      fitting_(sizes), steps_(sizes, limit), unbeatable_(largestByRemainders()),
+      units_(sizes, limit, fitting_.mostFitting(0, limit)), reachLimit_(units_.toUnits(limit)),
+      reachSizes_(reachSizes())
 {
-    const Sum divisor = sizesDivisor(sizes_);
     if (tuning_.suffixReach)
-        reach_.emplace(sizes_, limit_, divisor, budget_, tuning_.reachForm);
+        reach_.emplace(reachSizes_, reachLimit_, sizesDivisor(reachSizes_), budget_, tuning_.reachForm);
+}
+
+// The sizes in units; a size that never fits becomes the first multiple of their divisor past
+// the limit.
+std::vector<WalkBounds::Sum> WalkBounds::reachSizes() const
+{
+    if (limit_ < 0)
+        return {sizes_.begin(), sizes_.end()}; // nothing fits: no reach
+    std::vector<Sum> inUnits;
+    Sum divisor = 0;
+    for (const Sum size : sizes_) {
+        inUnits.push_back(size <= limit_ ? units_.toUnits(size) : 0);
+        divisor = std::gcd(divisor, inUnits.back());
+    }
+    divisor = std::max<Sum>(divisor, 1);
+    for (Sum &size : inUnits)
+        if (size == 0)
+            size = (reachLimit_ / divisor + 1) * divisor;
+    return inUnits;
 }
 
 // A fill of k files lies between the k smallest and the k largest sizes, within the limit, and
@@ -37,10 +58,12 @@ WalkBounds::Sum WalkBounds::largestByRemainders() const
     return largest;
 }
 
-bool WalkBounds::anyAddition(int index, Sum floor, Sum ceiling) const
+bool WalkBounds::anyAddition(int index, Sum sum, Sum best) const
 {
-    if (index >= count_)
+    if (index >= count_ || limit_ < 0)
         return false;
+    const Sum floor = best - sum;
+    const Sum ceiling = limit_ - sum;
     // At most `most` more files fit, so they add no more than the `most` largest do.
     const int most = fitting_.mostFitting(index, ceiling);
     if (most == 0 || fitting_.largestTotal(index, most) <= floor || fitting_.totalAtMost(index, ceiling) <= floor)
@@ -50,8 +73,10 @@ bool WalkBounds::anyAddition(int index, Sum floor, Sum ceiling) const
         if (!steps_.anyCountBetween(index, fitting_.fewestAbove(index, floor), most, floor, ceiling))
             return false;
     }
-    if (reach_ && index >= reach_->first())
-        return reach_->possiblyBetween(index, floor, ceiling);
+    if (reach_ && index >= reach_->first()) {
+        const Sum prefix = units_.toUnits(sum);
+        return reach_->possiblyBetween(index, units_.toUnits(best) - prefix, reachLimit_ - prefix);
+    }
     if (smallSets_ && most <= smallSets_->most())
         return smallSets_->anyBetween(index, floor, ceiling);
     return true;
@@ -126,7 +151,7 @@ bool WalkBounds::growReach(const KeepGoing &keepGoing)
         return true;
     case SuffixReach::Growth::grown:
         if (reach_->first() == 0)
-            unbeatable_ = reach_->largest();
+            unbeatable_ = std::min({unbeatable_, limit_, units_.fromUnits(reach_->largest())});
         return true;
     }
     return true;

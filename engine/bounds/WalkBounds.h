@@ -4,6 +4,7 @@
 // once the walk has spent about what it costs, and only within the search's memory budget.
 #pragma once
 
+#include "engine/bounds/CoarseUnits.h"
 #include "engine/bounds/FittingSizes.h"
 #include "engine/bounds/MemoryBudget.h"
 #include "engine/bounds/SharedStep.h"
@@ -15,6 +16,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <vector>
 
 struct WalkBoundsTuning {
     // The bounds may take this many times the walk's own time.
@@ -37,9 +39,10 @@ public:
     // `limit` >= 0 is the largest fill that fits; `maxsize` the requested size it comes from.
     WalkBounds(std::span<const Sum> sizes, Sum limit, long double maxsize, const WalkBoundsTuning &tuning);
 
-    // Whether a nonempty set of the files from `index` on may add up to more than `floor`
-    // (>= 0) and at most `ceiling`: false only when none does.
-    bool anyAddition(int index, Sum floor, Sum ceiling) const;
+    // Whether a nonempty set of the files from `index` on may lift a prefix of `sum` (the sum of
+    // files that fit together) above `best` (>= sum) and within the limit: false only when none
+    // does.
+    bool anyAddition(int index, Sum sum, Sum best) const;
     // No fill exceeds this: the largest sum within the limit that some number of files that
     // fit together may have by the remainders of their sizes, and the largest fill itself once
     // the reach covers every file.
@@ -60,6 +63,7 @@ private:
         double pace = 1; // what the last step took against its estimate
     };
     Sum largestByRemainders() const;
+    std::vector<Sum> reachSizes() const;
     std::optional<Step> nextStep() const;
     static std::chrono::nanoseconds paced(std::chrono::nanoseconds estimate, const Preparation &kind);
     bool listSmallSets(const KeepGoing &keepGoing);
@@ -73,6 +77,10 @@ private:
     FittingSizes fitting_;
     SharedStep steps_;
     Sum unbeatable_;
+    // The reach counts in coarse units where they shrink its sums.
+    CoarseUnits units_;
+    Sum reachLimit_;
+    std::vector<Sum> reachSizes_;
     Clock::duration invested_{};
     Preparation smallSetsPrepared_;
     Preparation reachPrepared_;

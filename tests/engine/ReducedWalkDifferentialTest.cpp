@@ -95,7 +95,7 @@ private:
     std::vector<std::int64_t> sizes(int count)
     {
         std::vector<std::int64_t> made(std::size_t(count), 0);
-        switch (pick(0, 10)) {
+        switch (pick(0, 11)) {
         case 0: // small sizes: ties everywhere
             for (auto &size : made)
                 size = pick64(1, 12);
@@ -144,7 +144,15 @@ private:
                 size = remainder + step * pick64(remainder == 0 ? 1 : 0, 30);
             break;
         }
-        case 9: // sizes near 2^61 and 2^62, whose totals pass 2^63 from four files on
+        case 9: { // whole units plus or minus a little, which the reach counts in coarse units
+            const std::int64_t units[] = {100, 1000, 4096};
+            const std::int64_t unit = units[pick(0, 2)];
+            const std::int64_t little = pick(0, 1) ? 0 : -9;
+            for (auto &size : made)
+                size = unit * pick64(1, 6) + pick64(little, 9);
+            break;
+        }
+        case 10: // sizes near 2^61 and 2^62, whose totals pass 2^63 from four files on
             for (auto &size : made)
                 size = (std::int64_t(1) << pick(60, 61)) + pick64(0, 1000);
             break;

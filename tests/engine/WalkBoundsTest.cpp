@@ -1,6 +1,7 @@
 // The reduced walk's bounds against enumerating every set of sizes: the sums of small sets,
 // the reach of the suffixes as a list and as a bitset, grown step by step, within a budget.
 #include "engine/bounds/WalkBounds.h"
+#include "engine/bounds/CoarseUnits.h"
 #include "engine/bounds/FittingSizes.h"
 #include "engine/bounds/MemoryBudget.h"
 #include "engine/bounds/SharedStep.h"
@@ -137,7 +138,7 @@ TEST(SharedStep, NeverRulesOutASetThatIsThere)
         Sizes sizes(std::size_t(draw(1, 9)), 0);
         for (auto &size : sizes)
             size = trial % 7 == 0 ? remainder + step : remainder + step * draw(remainder == 0 ? 1 : 0, 20);
-        const SharedStep steps(sizes);
+        const SharedStep steps(sizes, total(sizes));
         for (int index = 0; index < static_cast<int>(sizes.size()); ++index) {
             const auto subsets = subsetsFrom(sizes, index);
             for (int probe = 0; probe < 40; ++probe) {
@@ -170,7 +171,7 @@ TEST(SharedStep, RulesOutTheCountsWhoseRemaindersMissTheRange)
 {
     // Every size is 5 modulo 16: sets of k files leave 5k modulo 16.
     const Sizes sizes{21, 37, 117, 69};
-    const SharedStep steps(sizes);
+    const SharedStep steps(sizes, total(sizes));
     EXPECT_EQ(steps.step(0), 16);
     EXPECT_EQ(steps.step(3), 0);
     EXPECT_FALSE(steps.anyCountBetween(0, 1, 2, 101, 105)); // 102 .. 105 leave 6 .. 9
@@ -356,10 +357,125 @@ TEST(WalkBounds, CheapBoundsAloneNeverRuleOutWhatIsThere)
             for (std::int64_t floor = 0; floor < limit; floor += 1 + limit / 20) {
                 const std::int64_t ceiling = std::min(limit, floor + 1 + floor % 50);
                 if (anySubsetBetween(sizes, index, floor, ceiling)) {
-                    EXPECT_TRUE(bounds.anyAddition(index, floor, ceiling)) << "trial " << trial;
+                    EXPECT_TRUE(bounds.anyAddition(index, limit - ceiling, limit - ceiling + floor))
+                        << "trial " << trial;
                 }
             }
     }
+}
+
+// Sizes of whole units plus or minus a little, as the coarse units count them, and others.
+Sizes unitsAndALittle(std::mt19937_64 &random, int count, int shape)
+{
+    const auto draw = [&](std::int64_t low, std::int64_t high) {
+        return std::uniform_int_distribution<std::int64_t>(low, high)(random);
+    };
+    Sizes sizes(std::size_t(count), 0);
+    for (auto &size : sizes)
+        size = shape % 3 == 0   ? 4096 * draw(1, 6) + draw(0, 9)
+               : shape % 3 == 1 ? 1000 * draw(1, 6) + draw(-9, 9)
+                                : draw(1, 5000);
+    return sizes;
+}
+
+// The distinct sums of the nonempty subsets of sizes[from, to), ascending.
+std::vector<std::int64_t> distinctSums(const Sizes &sizes, int from, int to)
+{
+    std::set<std::int64_t> sums;
+    for (const auto &subset : subsetsFrom(Sizes(sizes.begin(), sizes.begin() + to), from))
+        if (subset.second > 0)
+            sums.insert(subset.first);
+    return {sums.begin(), sums.end()};
+}
+
+// However far the bounds are prepared, a block is never ruled out where some set of the files
+// after the prefix lifts it above a best fill within the limit, and no fill exceeds unbeatable().
+TEST(WalkBounds, EveryBoundKeepsWhatLiftsAPrefixAboveTheBest)
+{
+    std::mt19937_64 random(16);
+    WalkBoundsTuning eager;
+    eager.eager = true;
+    for (int trial = 0; trial < 90; ++trial) {
+        const Sizes sizes = unitsAndALittle(random, 2 + trial % 7, trial);
+        const int count = static_cast<int>(sizes.size());
+        const std::int64_t limit = trial % 4 == 0 ? total(sizes) - 1 : total(sizes) * 3 / 5;
+        std::vector<std::int64_t> fills{0};
+        for (const std::int64_t sum : distinctSums(sizes, 0, count))
+            if (sum <= limit)
+                fills.push_back(sum);
+        WalkBounds bounds(sizes, limit, static_cast<long double>(limit), eager);
+        for (int step = 0; step < count + 4; ++step) {
+            EXPECT_GE(bounds.unbeatable(), fills.back()) << "trial " << trial;
+            for (int index = 0; index <= count; ++index) {
+                const auto added = distinctSums(sizes, index, count);
+                std::vector<std::int64_t> prefixes{0};
+                for (const std::int64_t sum : distinctSums(sizes, 0, index))
+                    prefixes.push_back(sum);
+                for (const std::int64_t prefix : prefixes)
+                    for (const std::int64_t best : fills) {
+                        if (prefix > limit || best < prefix)
+                            continue;
+                        const auto above = std::upper_bound(added.begin(), added.end(), best - prefix);
+                        if (above != added.end() && *above <= limit - prefix) {
+                            EXPECT_TRUE(bounds.anyAddition(index, prefix, best))
+                                << "trial " << trial << " step " << step << " index " << index << " prefix " << prefix
+                                << " best " << best;
+                        }
+                    }
+            }
+            bounds.invest(std::chrono::seconds(0), always);
+        }
+    }
+}
+
+TEST(CoarseUnits, OrderTheSumsOfFilesThatFitAsTheirBytes)
+{
+    std::mt19937_64 random(17);
+    for (int trial = 0; trial < 60; ++trial) {
+        const Sizes sizes = unitsAndALittle(random, 1 + trial % 9, trial);
+        const std::int64_t limit = total(sizes) * (1 + trial % 3) / 4;
+        const FittingSizes fitting(sizes);
+        const CoarseUnits units(sizes, limit, fitting.mostFitting(0, limit));
+        std::vector<std::pair<std::int64_t, std::int64_t>> sums; // bytes, units
+        for (std::uint32_t mask = 0; mask < (1u << sizes.size()); ++mask) {
+            std::int64_t bytes = 0;
+            std::int64_t inUnits = 0;
+            for (std::size_t bit = 0; bit < sizes.size(); ++bit)
+                if (mask & (1u << bit)) {
+                    bytes += sizes[bit];
+                    inUnits += units.toUnits(sizes[bit]);
+                }
+            if (bytes > limit)
+                continue;
+            EXPECT_EQ(units.toUnits(bytes), inUnits) << "trial " << trial;
+            EXPECT_EQ(units.fromUnits(inUnits), bytes) << "trial " << trial;
+            EXPECT_LE(inUnits, units.toUnits(limit)) << "trial " << trial;
+            sums.emplace_back(bytes, inUnits);
+        }
+        std::sort(sums.begin(), sums.end());
+        for (std::size_t at = 1; at < sums.size(); ++at)
+            EXPECT_EQ(sums[at - 1].first < sums[at].first, sums[at - 1].second < sums[at].second) << "trial " << trial;
+        // Never decreasing between the sums too.
+        for (std::int64_t sum = 0; sum < std::min<std::int64_t>(limit, 20000); ++sum)
+            EXPECT_LE(units.toUnits(sum), units.toUnits(sum + 1)) << "trial " << trial << " sum " << sum;
+    }
+}
+
+TEST(CoarseUnits, CountBlocksOf64MegabytesPlusUnderAKilobyteInFarFewerNumbers)
+{
+    const std::int64_t block = std::int64_t(64) << 20;
+    Sizes sizes;
+    for (int file = 0; file < 200; ++file)
+        sizes.push_back(block * (1 + file % 4) + (file * 37) % 1000);
+    const std::int64_t limit = 8500000000;
+    const FittingSizes fitting(sizes);
+    const CoarseUnits units(sizes, limit, fitting.mostFitting(0, limit));
+    ASSERT_TRUE(units.shrinks());
+    EXPECT_LT(units.toUnits(limit), limit / 500);
+    // Plain random sizes have no such unit.
+    std::mt19937_64 random(18);
+    const Sizes plain = unitsAndALittle(random, 50, 2);
+    EXPECT_FALSE(CoarseUnits(plain, total(plain) / 2, 50).shrinks());
 }
 
 } // namespace
