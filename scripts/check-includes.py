@@ -20,7 +20,7 @@ ALLOWED = {
     "app": {"ui", "engine", "platform/core", "platform/gui"},
 }
 # The platform folder holds two libraries; these are the ones without Qt.
-PLATFORM_CORE = {"CheckedOutput", "CommandLineRun", "Conversions", "DirectoryListing", "ProcessAge", "Utf8Sequence"}
+PLATFORM_CORE = {"CheckedOutput", "CommandLineRun", "Conversions", "DirectoryListing", "FolderHandle", "ProcessAge", "Utf8Sequence"}
 SOURCE_ROOMS = ["subsetsum", "engine/bounds", "engine", "fill", "platform", "ui", "app", "tools", "tests", "bench"]
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 
