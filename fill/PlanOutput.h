@@ -31,6 +31,8 @@ void writeSummary(std::ostream &err, const Catalogue &catalogue, const DiscPlan 
 // `bytes` for one field of a tab-separated line: a tab, a newline and a backslash inside it
 // become \t, \n and \\, so that every line is one file and a reader can undo it.
 std::string listFieldText(std::string_view bytes);
+// The same, appended to `text`.
+void appendListField(std::string &text, std::string_view bytes);
 
 // A JSON string of `bytes`: valid UTF-8 as it is, every other byte as the escape \udcXX of a
 // lone low surrogate (XX the byte), which a reader such as Python's surrogateescape turns back
