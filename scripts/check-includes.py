@@ -16,7 +16,7 @@ ALLOWED = {
     "fill/packing": {"subsetsum"},
     "fill": {"fill/image", "fill/packing", "subsetsum", "platform/core"},
     "platform/gui": {"platform/core"},
-    "ui": {"engine", "engine/bounds", "subsetsum", "platform/core", "platform/gui"},
+    "ui": {"engine", "platform/core", "platform/gui"},
     "app": {"ui", "engine", "platform/core", "platform/gui"},
 }
 # The platform folder holds two libraries; these are the ones without Qt.
