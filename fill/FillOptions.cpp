@@ -8,14 +8,17 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <stdexcept>
 
 namespace {
 
 constexpr std::string_view usage =
     "usage: zepu-fill [OPTIONS] PATH...\n"
+    "       zepu-fill [OPTIONS] --files-from LIST | --sizes-from LIST [PATH...]\n"
     "\n"
     "Fills a disc, or disc after disc, as full as possible with the files found at the PATHs\n"
-    "(folders are read with every folder below them) and prints the files of each disc.\n"
+    "(folders are read with every folder below them) or named in a LIST, and prints the files\n"
+    "of each disc.\n"
     "\n"
     "Target:\n"
     "  -s, --size SIZE         the disc's size (default 650M): bytes, a number with K, M, G\n"
@@ -26,6 +29,11 @@ constexpr std::string_view usage =
     "  -b, --block N           round every file up to whole blocks of N bytes (2048 for\n"
     "                          optical discs)\n"
     "      --reserve BYTES     keep BYTES free on every disc\n"
+    "      --image iso|none    iso: fit the ISO 9660 image with Rock Ridge and Joliet that\n"
+    "                          xorriso -as mkisofs -r -J and genisoimage -r -J build, its\n"
+    "                          own file system counted (the default with a medium's name;\n"
+    "                          -b is then not used); none: the files' bytes alone (the\n"
+    "                          default with a size in bytes)\n"
     "\n"
     "Files:\n"
     "      --max-depth N       read folders at most N levels below a given folder (0: only\n"
@@ -34,6 +42,16 @@ constexpr std::string_view usage =
     "                          every folder DEPTH levels below a given folder is one unit:\n"
     "                          all its files go on the same disc, or none (0: each given\n"
     "                          folder); a unit larger than the disc is left out\n"
+    "  -L, --follow            count a symbolic link as the file it names and read the\n"
+    "                          folder it names (build the image with -f); without it a\n"
+    "                          link is kept as a link, of no size\n"
+    "      --exclude GLOB      leave out the files and folders GLOB matches (repeatable):\n"
+    "                          without a /, by their names; with one, by their paths below\n"
+    "                          the given folder (see the manual)\n"
+    "      --files-from LIST   the files named in LIST, one a line (- for stdin)\n"
+    "      --sizes-from LIST   SIZE<TAB>NAME lines, as du -ab and find -printf '%s\\t%p\\n'\n"
+    "                          print them: files that need not be on this machine\n"
+    "      --null-input        the LIST's entries end with a NUL, not a newline\n"
     "\n"
     "Discs:\n"
     "  -n, --discs N           fill N discs: disc 1 the fullest of all, disc 2 the fullest\n"
@@ -52,6 +70,16 @@ constexpr std::string_view usage =
     "      --json              a JSON document with every disc, its files, its fill, the\n"
     "                          target and whether the fill is proven optimal\n"
     "\n"
+    "Files written (only these, and only when asked):\n"
+    "      --catalogue NAME    one catalogue per disc, %d in NAME its number (disc-%d.list)\n"
+    "      --catalogue-format graft|paths|null\n"
+    "                          graft (the default): path-on-disc=source lines for\n"
+    "                          xorriso -as mkisofs / genisoimage -graft-points -path-list;\n"
+    "                          paths: the source paths one a line; null: each ended by a NUL\n"
+    "      --link-dir DIR      DIR/disc-N/ per disc with its files as hard links\n"
+    "      --symlinks          symbolic links in DIR/disc-N/ instead\n"
+    "      --force             replace existing catalogues and link folders\n"
+    "\n"
     "Search:\n"
     "      --time-limit SECONDS  end the search that long after the start (reading the\n"
     "                          files included) with the best fills found; Ctrl-C, SIGTERM\n"
@@ -59,9 +87,11 @@ constexpr std::string_view usage =
     "      --help              show this text\n"
     "      --version           print the version\n"
     "\n"
-    "Exit status: 0 on success, 1 when no PATH could be read, the output could not be\n"
-    "written or memory ran out, 2 for bad arguments, 128 + the signal's number after a\n"
-    "stop signal (130 after Ctrl-C). zepu-fill writes no files.\n";
+    "Exit status: 0 on success, 1 when a file or folder given could not be read in full\n"
+    "(the plan holds the rest), the output or a file asked for could not be written or\n"
+    "memory ran out, 2 for bad arguments or a bad LIST, 3 when nothing given could be\n"
+    "read, 128 + the signal's number after a stop signal (130 after Ctrl-C). zepu-fill\n"
+    "writes no files but those asked for.\n";
 
 int wholeNumber(std::string_view option, std::string_view text, int least)
 {
@@ -121,6 +151,9 @@ FillOptions parseFillOptions(std::span<const std::string_view> arguments)
         return options;
     }
     bool all = false;
+    bool mediumNamed = false;
+    std::optional<ImageForm> image;
+    bool catalogueFormGiven = false;
     bool discsGiven = false;
     bool json = false;
     bool nul = false;
@@ -161,9 +194,41 @@ FillOptions parseFillOptions(std::span<const std::string_view> arguments)
         if (name == "-s" || name == "--size") {
             const std::string_view text = value();
             options.target = byteCount(name, text, parseDiscSize(text), 1);
+            mediumNamed =
+                std::any_of(media().begin(), media().end(), [&](const Medium &medium) { return medium.name == text; });
         } else if (name == "-b" || name == "--block") {
             const std::string_view text = value();
             options.block = byteCount(name, text, parseByteCount(text), 1);
+        } else if (name == "--image") {
+            const std::string_view text = value();
+            if (text != "iso" && text != "none")
+                throw BadArguments("--image: iso or none, not " + std::string(text));
+            image = text == "iso" ? ImageForm::iso : ImageForm::none;
+        } else if (name == "--catalogue") {
+            options.catalogue = std::string(value());
+            if (options.catalogue->empty())
+                throw BadArguments("--catalogue needs a file name");
+        } else if (name == "--catalogue-format") {
+            const std::string_view text = value();
+            if (text == "graft")
+                options.catalogueForm = CatalogueForm::graft;
+            else if (text == "paths")
+                options.catalogueForm = CatalogueForm::paths;
+            else if (text == "null")
+                options.catalogueForm = CatalogueForm::null;
+            else
+                throw BadArguments("--catalogue-format: graft, paths or null, not " + std::string(text));
+            catalogueFormGiven = true;
+        } else if (name == "--link-dir") {
+            options.linkDir = std::string(value());
+            if (options.linkDir->empty())
+                throw BadArguments("--link-dir needs a folder");
+        } else if (name == "--symlinks") {
+            flag();
+            options.symbolicLinks = true;
+        } else if (name == "--force") {
+            flag();
+            options.force = true;
         } else if (name == "--reserve") {
             const std::string_view text = value();
             options.reserve = byteCount(name, text, parseByteCount(text), 0);
@@ -188,6 +253,24 @@ FillOptions parseFillOptions(std::span<const std::string_view> arguments)
         } else if (name == "--json") {
             flag();
             json = true;
+        } else if (name == "-L" || name == "--follow") {
+            flag();
+            options.followLinks = true;
+        } else if (name == "--exclude") {
+            const std::string_view glob = value();
+            try {
+                options.excluded.emplace_back(glob);
+            } catch (const std::invalid_argument &) {
+                throw BadArguments("--exclude: a pattern that names nothing: " + std::string(glob));
+            }
+        } else if (name == "--files-from" || name == "--sizes-from") {
+            std::optional<std::string> &list = name == "--files-from" ? options.filesFrom : options.sizesFrom;
+            if (list)
+                throw BadArguments(std::string(name) + " given twice");
+            list = value();
+        } else if (name == "--null-input") {
+            flag();
+            options.listSeparator = '\0';
         } else if (name == "--time-limit") {
             options.timeLimit = seconds(name, value());
         } else {
@@ -210,8 +293,20 @@ FillOptions parseFillOptions(std::span<const std::string_view> arguments)
     if (options.reserve >= options.target)
         throw BadArguments("--reserve must leave room on the disc: " + std::to_string(options.reserve) + " of " +
                            std::to_string(options.target) + " bytes");
-    if (options.paths.empty())
+    if (options.filesFrom == "-" && options.sizesFrom == "-")
+        throw BadArguments("only one list can come from standard input");
+    if (options.listSeparator == '\0' && !options.filesFrom && !options.sizesFrom)
+        throw BadArguments("--null-input reads a LIST: add --files-from or --sizes-from");
+    if (options.paths.empty() && !options.filesFrom && !options.sizesFrom)
         throw BadArguments("no PATH given (see --help)");
+    if (catalogueFormGiven && !options.catalogue)
+        throw BadArguments("--catalogue-format needs --catalogue");
+    if (options.symbolicLinks && !options.linkDir)
+        throw BadArguments("--symlinks needs --link-dir");
+    if (options.catalogue && options.catalogue->find("%d") == std::string::npos && options.discs != 1 &&
+        options.onlyDisc == 0)
+        throw BadArguments("--catalogue: the name needs %d for the number of each disc: " + *options.catalogue);
+    options.image = image.value_or(mediumNamed ? ImageForm::iso : ImageForm::none);
     options.output = nul ? OutputForm::nulPaths : json ? OutputForm::json : OutputForm::list;
     return options;
 }

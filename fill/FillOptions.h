@@ -1,6 +1,9 @@
 // zepu-fill's command line: what the user asked for, or why it cannot be done.
 #pragma once
 
+#include "fill/DiscCatalogue.h"
+#include "fill/ExcludePattern.h"
+
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -10,11 +13,19 @@
 #include <vector>
 
 enum class OutputForm { list, nulPaths, json };
+// What a disc holds: the files' bytes alone, or the ISO 9660 image the image makers build.
+enum class ImageForm { none, iso };
 
 struct FillOptions {
     std::int64_t target = 681574400; // 650 MB, as in the window
     std::int64_t block = 1;          // every file rounded up to whole blocks of this
     std::int64_t reserve = 0;        // kept free on every disc
+    ImageForm image = ImageForm::none;
+    std::optional<std::string> catalogue; // written per disc, "%d" its number
+    CatalogueForm catalogueForm = CatalogueForm::graft;
+    std::optional<std::string> linkDir; // DIR/disc-N/ per disc
+    bool symbolicLinks = false;
+    bool force = false;              // over existing catalogues and link folders
     std::optional<int> keepTogether; // folder depth whose folders are units
     std::optional<int> maxDepth;     // folder levels read below a given folder
     int discs = 1;                   // 0: until every unit is placed
@@ -23,6 +34,11 @@ struct FillOptions {
     OutputForm output = OutputForm::list;
     std::optional<double> timeLimit; // seconds
     std::vector<std::string> paths;
+    bool followLinks = false;             // -L: a link counts as what it names
+    std::vector<ExcludePattern> excluded; // --exclude, in the order given
+    std::optional<std::string> filesFrom; // a list of files on this machine
+    std::optional<std::string> sizesFrom; // a list of sizes and names
+    char listSeparator = '\n';            // '\0' with --null-input
     bool help = false;
     bool version = false;
 

@@ -6,6 +6,7 @@
 #include "platform/Utf8Sequence.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 
 namespace {
@@ -52,20 +53,53 @@ std::string jsonString(std::string_view bytes)
     return text + "\"";
 }
 
+// The lines are put together in a buffer written a block at a time: a million lines through the
+// stream's number formatting take a second.
 void writeList(std::ostream &out, const Catalogue &catalogue, const DiscPlan &plan, int onlyDisc)
 {
+    constexpr std::size_t block = std::size_t(1) << 16;
+    std::string line;
+    line.reserve(2 * block);
+    const auto appendNumber = [&line](std::int64_t value) {
+        char digits[24];
+        const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+        line.append(digits, end);
+    };
     for (std::size_t at = 0; at < plan.discs.size(); ++at) {
         const int number = static_cast<int>(at) + 1;
         if (!onDisc(number, onlyDisc))
             continue;
-        for (const int unit : plan.discs[at].units) {
-            const Unit &files = catalogue.units[std::size_t(unit)];
+        const std::vector<int> &units = plan.discs[at].units;
+        for (std::size_t next = 0; next < units.size(); ++next) {
+            // A disc's units lie anywhere among a million: their records are fetched ahead.
+            constexpr std::size_t ahead = 8;
+            if (next + 2 * ahead < units.size())
+                __builtin_prefetch(&catalogue.units[std::size_t(units[next + 2 * ahead])]);
+            if (next + ahead < units.size()) {
+                const Unit &later = catalogue.units[std::size_t(units[next + ahead])];
+                __builtin_prefetch(&catalogue.files[std::size_t(later.firstFile)]);
+            }
+            if (next + ahead / 2 < units.size()) {
+                const Unit &later = catalogue.units[std::size_t(units[next + ahead / 2])];
+                __builtin_prefetch(catalogue.files[std::size_t(later.firstFile)].path.data());
+            }
+            const Unit &files = catalogue.units[std::size_t(units[next])];
             for (int file = files.firstFile; file < files.firstFile + files.fileCount; ++file) {
                 const ScannedFile &scanned = catalogue.files[std::size_t(file)];
-                out << number << '\t' << scanned.size << '\t' << listFieldText(scanned.path) << '\n';
+                appendNumber(number);
+                line += '\t';
+                appendNumber(scanned.size);
+                line += '\t';
+                appendListField(line, scanned.path);
+                line += '\n';
+                if (line.size() >= block) {
+                    out.write(line.data(), static_cast<std::streamsize>(line.size()));
+                    line.clear();
+                }
             }
         }
     }
+    out.write(line.data(), static_cast<std::streamsize>(line.size()));
 }
 
 void writeNulPaths(std::ostream &out, const Catalogue &catalogue, const DiscPlan &plan, int disc)
@@ -98,7 +132,8 @@ void writeJson(std::ostream &out, const Catalogue &catalogue, const DiscPlan &pl
         out << ']';
     };
     out << "{\n  \"target\": " << header.target << ",\n  \"reserve\": " << header.reserve
-        << ",\n  \"block\": " << header.block << ",\n  \"discCount\": " << plan.discs.size() << ",\n  \"lowerBound\": ";
+        << ",\n  \"block\": " << header.block << (header.image ? ",\n  \"image\": \"iso\"" : "")
+        << ",\n  \"discCount\": " << plan.discs.size() << ",\n  \"lowerBound\": ";
     // Known where every unit is placed (--all).
     if (plan.lowerBound > 0)
         out << plan.lowerBound << ",\n  \"minimal\": " << (plan.minimal() ? "true" : "false");
@@ -111,8 +146,10 @@ void writeJson(std::ostream &out, const Catalogue &catalogue, const DiscPlan &pl
         const int number = static_cast<int>(at) + 1;
         if (!onDisc(number, header.onlyDisc))
             continue;
-        out << (firstDisc ? "\n" : ",\n") << "    {\n      \"disc\": " << number << ",\n      \"fill\": " << disc.fill
-            << ",\n      \"percent\": " << percentText(disc.fill, header.target)
+        out << (firstDisc ? "\n" : ",\n") << "    {\n      \"disc\": " << number << ",\n      \"fill\": " << disc.fill;
+        if (header.image)
+            out << ",\n      \"imageSize\": " << disc.discSize << ",\n      \"filesSize\": " << disc.filesSize;
+        out << ",\n      \"percent\": " << percentText(header.image ? disc.discSize : disc.fill, header.target)
             << ",\n      \"optimal\": " << (disc.optimal() ? "true" : "false") << ",\n      \"shortOfOptimumAtMost\": ";
         if (const auto shortfall = disc.provenShortfall())
             out << *shortfall;
@@ -130,20 +167,26 @@ void writeJson(std::ostream &out, const Catalogue &catalogue, const DiscPlan &pl
     out << "\n}\n";
 }
 
+void appendListField(std::string &text, std::string_view bytes)
+{
+    const auto special = [](char c) { return c == '\t' || c == '\n' || c == '\\'; };
+    if (std::none_of(bytes.begin(), bytes.end(), special)) {
+        text.append(bytes);
+        return;
+    }
+    for (const char c : bytes) {
+        if (special(c))
+            text += c == '\t' ? "\\t" : c == '\n' ? "\\n" : "\\\\";
+        else
+            text += c;
+    }
+}
+
 std::string listFieldText(std::string_view bytes)
 {
     std::string text;
     text.reserve(bytes.size());
-    for (const char c : bytes) {
-        if (c == '\t')
-            text += "\\t";
-        else if (c == '\n')
-            text += "\\n";
-        else if (c == '\\')
-            text += "\\\\";
-        else
-            text += c;
-    }
+    appendListField(text, bytes);
     return text;
 }
 
@@ -161,8 +204,13 @@ void writeSummary(std::ostream &err, const Catalogue &catalogue, const DiscPlan 
     }
     for (std::size_t at = 0; at < plan.discs.size(); ++at) {
         const Disc &disc = plan.discs[at];
-        err << "disc " << at + 1 << ": " << disc.fill << " bytes, " << percentText(disc.fill, target) << "% of "
-            << target << ", " << disc.fileCount << (disc.fileCount == 1 ? " file, " : " files, ");
+        if (header.image)
+            err << "disc " << at + 1 << ": image " << disc.discSize << " bytes, " << percentText(disc.discSize, target)
+                << "% of " << target << ", files " << disc.filesSize << " bytes, ";
+        else
+            err << "disc " << at + 1 << ": " << disc.fill << " bytes, " << percentText(disc.fill, target) << "% of "
+                << target << ", ";
+        err << disc.fileCount << (disc.fileCount == 1 ? " file, " : " files, ");
         const auto shortfall = disc.provenShortfall();
         if (disc.optimal())
             err << "optimal\n";

@@ -14,7 +14,8 @@ struct PlanHeader {
     std::int64_t target = 0;
     std::int64_t block = 1;
     std::int64_t reserve = 0;
-    int onlyDisc = 0; // 0: every disc
+    int onlyDisc = 0;   // 0: every disc
+    bool image = false; // each disc is an image: its size is the disc's, the files' beside it
 };
 
 // "disc<TAB>size<TAB>path" per file; the size is the file's own length, the path as listFieldText
@@ -30,6 +31,8 @@ void writeSummary(std::ostream &err, const Catalogue &catalogue, const DiscPlan 
 // `bytes` for one field of a tab-separated line: a tab, a newline and a backslash inside it
 // become \t, \n and \\, so that every line is one file and a reader can undo it.
 std::string listFieldText(std::string_view bytes);
+// The same, appended to `text`.
+void appendListField(std::string &text, std::string_view bytes);
 
 // A JSON string of `bytes`: valid UTF-8 as it is, every other byte as the escape \udcXX of a
 // lone low surrogate (XX the byte), which a reader such as Python's surrogateescape turns back

@@ -14,6 +14,9 @@ packages=(
   desktop-file-utils appstream # the validators of the installed desktop entry and metadata
   fonts-liberation xdg-utils
   man-db # the install test reads zepu-fill's manual page with it
+  bash-completion # the test of zepu-fill's completion loads it
+  lintian dpkg-dev # the package test builds the Debian package and checks it
+  xorriso genisoimage # the image makers whose images zepu-fill plans, run by its tests
   "$@"
 )
 

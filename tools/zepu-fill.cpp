@@ -1,6 +1,9 @@
 // zepu-fill: fills a disc, or disc after disc, as full as possible with the files at the given
 // paths, and prints which files go where.
+#include "fill/DiscFiles.h"
+#include "fill/DiscImage.h"
 #include "fill/DiscPlan.h"
+#include "fill/FileList.h"
 #include "fill/FillOptions.h"
 #include "fill/FolderScan.h"
 #include "fill/PlanOutput.h"
@@ -16,8 +19,9 @@
 
 namespace {
 
-constexpr int exitNothingRead = 1;
+constexpr int exitNotReadInFull = 1; // as find and du
 constexpr int exitBadArguments = 2;
+constexpr int exitNothingRead = 3;
 constexpr int exitSignalBase = 128;
 
 void warn(const std::string &message)
@@ -45,7 +49,20 @@ int fill(const std::vector<std::string_view> &arguments)
     RunControl control(options.timeLimit, isatty(STDERR_FILENO) ? &std::cerr : nullptr, options.target);
     catchStopSignals();
 
-    const Catalogue catalogue = scanPaths(options.paths, {options.maxDepth, options.keepTogether}, warn);
+    const auto keepGoing = [] { return stopSignal() == 0; };
+    std::vector<FileList> lists;
+    try {
+        if (options.filesFrom)
+            lists.push_back(readFileList(*options.filesFrom, options.listSeparator, false, keepGoing));
+        if (options.sizesFrom)
+            lists.push_back(readFileList(*options.sizesFrom, options.listSeparator, true, keepGoing));
+    } catch (const BadList &error) {
+        warn(error.what());
+        return exitBadArguments;
+    }
+    const Catalogue catalogue =
+        scanFiles(options.paths, lists,
+                  {options.maxDepth, options.keepTogether, options.followLinks, options.excluded, keepGoing}, warn);
     if (const int signal = stopSignal()) {
         warn(stopReason(signal) + " while reading the files: nothing planned");
         return exitSignalBase + signal;
@@ -57,12 +74,16 @@ int fill(const std::vector<std::string_view> &arguments)
 
     // A time limit that ran out during the scan leaves the quick first fill for every disc.
     control.keepGoing();
+    ImagePlanning planning{{}, {options.capacity(), 0, {}}};
+    if (options.image == ImageForm::iso)
+        planning = isoImagePlanning(catalogue, options.capacity());
+    else
+        planning.unitCosts = blockRoundedCosts(catalogue, options.block);
     const DiscRule rule = options.sequential ? DiscRule::fullestFirst : DiscRule::fewestDiscs;
-    const DiscPlan plan = planDiscs(catalogue, blockRoundedCosts(catalogue, options.block),
-                                    {{options.capacity(), 0, {}}, options.discs, rule}, FullestSubsetLimits{},
-                                    {[&] { return control.keepGoing(); },
-                                     [&](int disc, std::int64_t fill) { control.improved(disc, fill); },
-                                     [&](int discs, int lowerBound) { control.discCount(discs, lowerBound); }});
+    const DiscPlan plan = planDiscs(
+        catalogue, std::move(planning.unitCosts), {planning.space, options.discs, rule}, FullestSubsetLimits{},
+        {[&] { return control.keepGoing(); }, [&](int disc, std::int64_t fill) { control.improved(disc, fill); },
+         [&](int discs, int lowerBound) { control.discCount(discs, lowerBound); }});
     control.clearProgress();
 
     if (options.onlyDisc > static_cast<int>(plan.discs.size())) {
@@ -70,7 +91,8 @@ int fill(const std::vector<std::string_view> &arguments)
              (plan.discs.size() == 1 ? " disc" : " discs"));
         return exitBadArguments;
     }
-    const PlanHeader header{options.target, options.block, options.reserve, options.onlyDisc};
+    const PlanHeader header{options.target, options.block, options.reserve, options.onlyDisc,
+                            options.image == ImageForm::iso};
     switch (options.output) {
     case OutputForm::list:
         writeList(std::cout, catalogue, plan, options.onlyDisc);
@@ -84,17 +106,25 @@ int fill(const std::vector<std::string_view> &arguments)
     }
     std::cout.flush();
     writeSummary(std::cerr, catalogue, plan, header);
+    // A plan cut short by a signal is printed, but the files asked for are not written.
+    if (control.earlyEnd() != EarlyEnd::stopSignal) {
+        const DiscFilesRequest request{options.catalogue,     options.catalogueForm, options.linkDir,
+                                       options.symbolicLinks, options.force,         options.onlyDisc};
+        if (const int written = writeDiscFiles(request, catalogue, plan, warn))
+            return written;
+    }
+    const int readStatus = catalogue.passedOver > 0 ? exitNotReadInFull : 0;
     switch (control.earlyEnd()) {
     case EarlyEnd::none:
-        return 0;
+        return readStatus;
     case EarlyEnd::timeLimit:
         warn("time limit reached: the fills above are the best found in time");
-        return 0;
+        return readStatus;
     case EarlyEnd::stopSignal:
         warn(stopReason(stopSignal()) + ": the fills above are the best found so far");
         return exitSignalBase + stopSignal();
     }
-    return 0;
+    return readStatus;
 }
 
 } // namespace

@@ -13,6 +13,9 @@
 namespace {
 
 constexpr std::int64_t refillNodes = 4096;
+constexpr std::int64_t tabuSteps = 8;    // an item put on a disc by eject() stays for so many
+constexpr std::size_t ejectDiscs = 256;  // discs looked at by one eject(), at most
+constexpr std::int64_t ejectNodes = 256; // of the search for what a disc keeps
 
 class Elimination {
 public:
@@ -23,6 +26,7 @@ public:
     {
         for (const DiscItems &disc : discs_)
             loads_.push_back(loadOf(disc, sizes_));
+        placedAt_.assign(sizes.size(), -tabuSteps);
     }
 
     bool waiting() const { return !waiting_.empty(); }
@@ -33,6 +37,9 @@ public:
     // These discs refilled from their items and some waiting ones; true when the waiting items
     // lost bytes. `always` takes the refill even where it is worse.
     bool refill(std::span<const std::size_t> discs, bool always);
+    // The largest waiting item goes where it pushes out least; false when nowhere pushes out
+    // less than it or smaller items. Counts the discs looked at in `visits`.
+    bool eject(std::int64_t step, std::int64_t &visits);
     std::size_t discCount() const { return discs_.size(); }
     Packing packing() const { return {discs_}; }
     std::int64_t waitingTotal() const { return waitingTotal_; }
@@ -51,6 +58,7 @@ private:
     std::int64_t waitingTotal_ = 0;
     const PackingTunables &tunables_;
     std::mt19937_64 random_;
+    std::vector<std::int64_t> placedAt_; // per item: the step it was last put on a disc by eject()
 };
 
 void Elimination::takeApartEmptiest()
@@ -108,6 +116,80 @@ FullestSubset Elimination::fullestOf(const std::vector<int> &items)
     best.members = std::move(quick.members);
     best.sum = quick.sum;
     return best;
+}
+
+bool Elimination::eject(std::int64_t step, std::int64_t &visits)
+{
+    const auto largest = std::max_element(waiting_.begin(), waiting_.end(), [this](int a, int b) {
+        return sizes_[std::size_t(a)] < sizes_[std::size_t(b)];
+    });
+    const int item = *largest;
+    const std::int64_t size = sizes_[std::size_t(item)];
+    std::vector<std::size_t> looked(discs_.size());
+    std::iota(looked.begin(), looked.end(), 0);
+    if (looked.size() > ejectDiscs) {
+        std::shuffle(looked.begin(), looked.end(), random_);
+        looked.resize(ejectDiscs);
+    }
+    struct Move {
+        std::size_t disc = 0;
+        std::vector<int> kept;
+        std::int64_t pushed = -1; // bytes pushed out
+        std::int64_t largestPushed = 0;
+    } best;
+    std::vector<int> loose;
+    std::vector<std::int64_t> looseSizes;
+    for (const std::size_t disc : looked) {
+        ++visits;
+        std::int64_t stays = 0; // placed lately: not pushed out
+        loose.clear();
+        looseSizes.clear();
+        for (const int other : discs_[disc]) {
+            if (step - placedAt_[std::size_t(other)] < tabuSteps) {
+                stays += sizes_[std::size_t(other)];
+            } else {
+                loose.push_back(other);
+                looseSizes.push_back(sizes_[std::size_t(other)]);
+            }
+        }
+        if (stays + size > capacity_)
+            continue;
+        const QuickFill keep = quickFill(looseSizes, capacity_ - stays - size, ejectNodes);
+        const std::int64_t pushed = loads_[disc] - stays - keep.sum;
+        std::int64_t largestPushed = 0;
+        std::size_t member = 0;
+        for (std::size_t at = 0; at < loose.size(); ++at) {
+            if (member < keep.members.size() && keep.members[member] == static_cast<int>(at))
+                ++member;
+            else
+                largestPushed = std::max(largestPushed, looseSizes[at]);
+        }
+        if (best.pushed < 0 || pushed < best.pushed || (pushed == best.pushed && largestPushed < best.largestPushed)) {
+            best = {disc, {}, pushed, largestPushed};
+            for (const int at : keep.members)
+                best.kept.push_back(loose[std::size_t(at)]);
+        }
+        if (pushed == 0)
+            break;
+    }
+    if (best.pushed < 0 || (best.pushed >= size && best.largestPushed >= size))
+        return false;
+    DiscItems refilled{item};
+    std::vector<char> kept(0);
+    for (const int other : discs_[best.disc]) {
+        const bool stays = step - placedAt_[std::size_t(other)] < tabuSteps ||
+                           std::find(best.kept.begin(), best.kept.end(), other) != best.kept.end();
+        if (stays)
+            refilled.push_back(other);
+        else
+            waiting_.push_back(other);
+    }
+    waiting_.erase(std::find(waiting_.begin(), waiting_.end(), item));
+    placedAt_[std::size_t(item)] = step;
+    discs_[best.disc] = std::move(refilled);
+    loads_[best.disc] += size - best.pushed;
+    waitingTotal_ -= size - best.pushed;
+    return true;
 }
 
 // The discs are filled one after the other, each the fullest of what its predecessors left of
@@ -188,40 +270,36 @@ Packing eliminateDiscs(std::span<const std::int64_t> sizes, std::int64_t capacit
     Packing best = start;
     Elimination search(sizes, capacity, start, tunables);
     std::mt19937_64 random(static_cast<std::uint64_t>(tunables.seed) + 1);
-    int quietPasses = 0;
+    std::int64_t step = 0;
+    int stuck = 0;
     while (best.discCount() > lowerBound && effort.steps < tunables.improvementSteps && keepGoing()) {
         if (!search.waiting()) {
             if (static_cast<int>(search.discCount()) < best.discCount())
                 best = search.packing();
             search.takeApartEmptiest();
-            quietPasses = 0;
+            stuck = 0;
         }
         search.placeWaiting();
         if (!search.waiting())
             continue;
+        ++step;
+        if (search.eject(step, effort.steps)) {
+            stuck = 0;
+            continue;
+        }
+        // Nowhere to go: discs refilled in pairs from the waiting items, and where that finds
+        // nothing either, one disc refilled whatever it gives.
         const std::size_t count = search.discCount();
         std::uniform_int_distribution<std::size_t> anyDisc(0, count - 1);
-        bool lighter = false;
-        for (std::size_t step = 0; step < count && search.waiting(); ++step) {
-            ++effort.steps;
-            const std::size_t first = anyDisc(random);
-            if (quietPasses % 2 == 0 || count < 2) {
-                lighter = search.refill(std::span(&first, 1), false) || lighter;
-            } else {
-                std::size_t second = anyDisc(random);
-                while (second == first)
-                    second = anyDisc(random);
-                const std::size_t pair[] = {first, second};
-                lighter = search.refill(pair, false) || lighter;
-            }
-            search.placeWaiting();
-        }
-        quietPasses = lighter ? 0 : quietPasses + 1;
-        if (quietPasses >= 4 && search.waiting()) {
-            // Shaken: a disc at random refilled from everything offered, better or not.
-            const std::size_t disc = anyDisc(random);
-            search.refill(std::span(&disc, 1), true);
-            quietPasses = 0;
+        const std::size_t first = anyDisc(random);
+        std::size_t second = count > 1 ? anyDisc(random) : first;
+        while (count > 1 && second == first)
+            second = anyDisc(random);
+        const std::size_t pair[] = {first, second};
+        effort.steps += 2;
+        if (!search.refill(std::span(pair, count > 1 ? 2 : 1), false) && ++stuck > 16) {
+            search.refill(std::span(&first, 1), true);
+            stuck = 0;
         }
     }
     if (!search.waiting() && static_cast<int>(search.discCount()) < best.discCount())

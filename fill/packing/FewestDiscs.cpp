@@ -13,9 +13,11 @@
 
 namespace {
 
-// Disc after disc, each the fullest fill of the items left that a short search finds; with
-// `largestFirst`, each disc takes the largest item left before the fill of its room. Empty once
-// more than `mostDiscs` discs are needed or `keepGoing` says no.
+constexpr std::size_t boundEvery = 64; // discs between two checks of the bound on the items left
+
+// Disc after disc, each the fullest fill of the items left, with its proof; with `largestFirst`,
+// each disc takes the largest item left before the fullest fill of its room. Empty once more
+// than `mostDiscs` discs are needed or `keepGoing` says no.
 std::vector<OrderedDisc> discAfterDisc(std::span<const std::int64_t> descending, std::int64_t capacity,
                                        bool largestFirst, const PackingTunables &tunables,
                                        const FullestSubsetLimits &limits, const KeepGoing &keepGoing, int mostDiscs)
@@ -26,6 +28,16 @@ std::vector<OrderedDisc> discAfterDisc(std::span<const std::int64_t> descending,
     while (!fullest.done()) {
         if (static_cast<int>(discs.size()) >= mostDiscs || !keepGoing())
             return {};
+        // Now and then, the discs the items left need at least: given up early where that is
+        // more than allowed.
+        if (discs.size() % boundEvery == boundEvery - 1) {
+            std::vector<std::int64_t> left;
+            for (const int item : fullest.left())
+                left.push_back(descending[std::size_t(item)]);
+            if (static_cast<std::int64_t>(discs.size()) + discCountBounds(left, capacity, tunables, 0).best() >
+                mostDiscs)
+                return {};
+        }
         std::int64_t room = capacity;
         int first = -1;
         if (largestFirst) {
@@ -33,7 +45,7 @@ std::vector<OrderedDisc> discAfterDisc(std::span<const std::int64_t> descending,
             fullest.take(std::span(&first, 1));
             room -= descending[std::size_t(first)];
         }
-        FullestSubset best = fullest.fill(room, limits, watch, FullestFirst::Proof::poolOnly);
+        FullestSubset best = fullest.fill(room, limits, watch);
         fullest.take(best.members);
         OrderedDisc disc{std::move(best.members), best.sum, best.upperBound, best.plainBound};
         if (first >= 0) {

@@ -13,63 +13,72 @@
 namespace {
 
 constexpr std::int64_t quickNodes = 1 << 14; // of the short search of a pool
+constexpr std::size_t poolShare = 8;         // a grown pool holds at most this share of the items left
 
 } // namespace
 
 FullestFirst::FullestFirst(std::span<const std::int64_t> descending, const PackingTunables &tunables)
-    : sizes_(descending), tunables_(tunables), taken_(descending.size(), 0), leftCount_(descending.size()),
+    : sizes_(descending), tunables_(tunables), next_(descending.size() + 1), leftCount_(descending.size()),
       random_(static_cast<std::uint64_t>(tunables.seed))
 {
-    alive_.resize(descending.size());
-    for (std::size_t item = 0; item < descending.size(); ++item) {
-        alive_[item] = static_cast<int>(item);
-        leftTotal_ += descending[item];
-    }
+    for (std::size_t item = 0; item <= descending.size(); ++item)
+        next_[item] = item;
+    for (const std::int64_t size : descending)
+        leftTotal_ += size;
     if (!descending.empty())
         divisor_ = sizesDivisor(descending);
+}
+
+std::size_t FullestFirst::nextLeft(std::size_t item)
+{
+    while (next_[item] != item) {
+        next_[item] = next_[next_[item]]; // halves the path
+        item = next_[item];
+    }
+    return item;
 }
 
 FullestSubset FullestFirst::fill(std::int64_t capacity, const FullestSubsetLimits &limits,
                                  const SubsetSearchWatch &watch, Proof proof)
 {
-    if (takenInAlive_ * 2 > alive_.size()) {
-        std::erase_if(alive_, [this](int item) { return taken_[std::size_t(item)] != 0; });
-        takenInAlive_ = 0;
-        alivePrefixTaken_ = 0;
-    }
     const std::int64_t proving = plainBound(capacity);
     // Items above the capacity are never chosen: the pools start after them.
     const auto fitting = static_cast<std::size_t>(
-        std::partition_point(alive_.begin(), alive_.end(),
-                             [this, capacity](int item) { return sizes_[std::size_t(item)] > capacity; }) -
-        alive_.begin());
+        std::partition_point(sizes_.begin(), sizes_.end(), [capacity](std::int64_t size) { return size > capacity; }) -
+        sizes_.begin());
+    const std::size_t count = sizes_.size();
     // As many of the largest items as fit together, to size the pool.
     std::size_t together = 0;
     std::int64_t sum = 0;
-    for (std::size_t at = fitting; at < alive_.size(); ++at) {
-        const int item = alive_[at];
-        if (taken_[std::size_t(item)])
-            continue;
-        if (sizes_[std::size_t(item)] > capacity - sum)
-            break;
-        sum += sizes_[std::size_t(item)];
+    for (std::size_t item = nextLeft(fitting); item < count && sizes_[item] <= capacity - sum;
+         item = nextLeft(item + 1)) {
+        sum += sizes_[item];
         ++together;
     }
-    const auto poolSize = static_cast<std::size_t>(
+    auto poolSize = static_cast<std::size_t>(
         std::max<std::int64_t>(tunables_.poolMinimum, tunables_.poolPerItem * std::int64_t(together + 1)));
+    // Pools of the items that fit, in ascending order: each is looked at for a fill that proves
+    // itself, and grows while it stays a small share of the items left. Where the last disc found
+    // none in a pool (few items a disc, no fill to the byte), one pool only: there the pools
+    // would cost more than the search over every item.
     std::vector<int> pool;
-    std::size_t scanned = fitting; // alive_ before it is in the pool, taken or too large
-    while (scanned < alive_.size() && pool.size() < poolSize) {
-        if (!taken_[std::size_t(alive_[scanned])])
-            pool.push_back(alive_[scanned]);
-        ++scanned;
-    }
-    const bool whole = pool.size() < poolSize; // every item left that fits
     std::vector<std::int64_t> poolSizes;
-    const auto sizesOf = [&] {
+    // Half of a pool is the largest items, the other half items spread over the sizes below them,
+    // which complete a fill to the byte far more often than items of about one size do.
+    const auto takePool = [&](std::size_t wanted) {
+        pool.clear();
+        std::size_t item = nextLeft(fitting);
+        for (; item < count && pool.size() < wanted / 2; item = nextLeft(item + 1))
+            pool.push_back(static_cast<int>(item));
+        const std::size_t spread = wanted - pool.size();
+        const std::size_t stride = spread == 0 ? 1 : std::max<std::size_t>(1, (count - std::min(item, count)) / spread);
+        for (; item < count && pool.size() < wanted; item = nextLeft(std::min(count, item + stride)))
+            pool.push_back(static_cast<int>(item));
+        std::reverse(pool.begin(), pool.end());
         poolSizes.clear();
-        for (const int item : pool)
-            poolSizes.push_back(sizes_[std::size_t(item)]);
+        for (const int member : pool)
+            poolSizes.push_back(sizes_[std::size_t(member)]);
+        return stride == 1 && item >= count; // every item left that fits
     };
     const auto itemsOf = [&](std::span<const int> members, std::int64_t filled) {
         FullestSubset found;
@@ -79,15 +88,16 @@ FullestSubset FullestFirst::fill(std::int64_t capacity, const FullestSubsetLimit
         found.sum = filled;
         return found;
     };
-    if (!whole || proof == Proof::poolOnly) {
-        // A fill that proves itself, looked for directly among the pool in ascending order.
-        std::reverse(pool.begin(), pool.end());
-        sizesOf();
+    for (;;) {
+        const bool whole = takePool(poolSize);
+        if (whole && proof == Proof::overEveryItem)
+            break;
         const auto members =
             proving > 0 ? subsetWithSumByPairs(poolSizes, proving, std::uint64_t(tunables_.poolPairSteps) * pool.size(),
                                                random_, watch.keepGoing)
                         : std::nullopt;
         if (members) {
+            pooledLast_ = true;
             FullestSubset found = itemsOf(*members, proving);
             found.upperBound = found.plainBound = proving;
             if (watch.improved)
@@ -101,28 +111,27 @@ FullestSubset FullestFirst::fill(std::int64_t capacity, const FullestSubsetLimit
             found.plainBound = proving;
             return found;
         }
-        for (; scanned < alive_.size(); ++scanned)
-            if (!taken_[std::size_t(alive_[scanned])])
-                pool.push_back(alive_[scanned]);
+        poolSize *= static_cast<std::size_t>(tunables_.poolGrowth);
+        if (!pooledLast_ || poolSize > leftCount_ / poolShare)
+            break;
     }
-    // Every item left that fits, in ascending order; the search's bounds hold for all of them.
-    std::sort(pool.begin(), pool.end(), std::greater<>());
-    sizesOf();
+    // Every item left that fits; the search's bounds hold for all of them.
+    takePool(2 * leftCount_);
     const FullestSubset searched = fullestSubset(poolSizes, capacity, limits, watch);
     FullestSubset found = itemsOf(searched.members, searched.sum);
     found.upperBound = searched.upperBound;
     found.plainBound = searched.plainBound;
+    pooledLast_ = false;
     return found;
 }
 
 void FullestFirst::take(std::span<const int> items)
 {
     for (const int item : items) {
-        taken_[std::size_t(item)] = 1;
+        next_[std::size_t(item)] = std::size_t(item) + 1;
         leftTotal_ -= sizes_[std::size_t(item)];
     }
     leftCount_ -= items.size();
-    takenInAlive_ += items.size();
 }
 
 std::int64_t FullestFirst::plainBound(std::int64_t capacity) const
@@ -132,16 +141,13 @@ std::int64_t FullestFirst::plainBound(std::int64_t capacity) const
 
 int FullestFirst::firstLeft()
 {
-    while (taken_[std::size_t(alive_[alivePrefixTaken_])])
-        ++alivePrefixTaken_;
-    return alive_[alivePrefixTaken_];
+    return static_cast<int>(nextLeft(0));
 }
 
-std::vector<int> FullestFirst::left() const
+std::vector<int> FullestFirst::left()
 {
     std::vector<int> items;
-    for (const int item : alive_)
-        if (!taken_[std::size_t(item)])
-            items.push_back(item);
+    for (std::size_t item = nextLeft(0); item < sizes_.size(); item = nextLeft(item + 1))
+        items.push_back(static_cast<int>(item));
     return items;
 }

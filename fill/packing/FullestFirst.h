@@ -34,17 +34,21 @@ public:
     // The largest item left; not done().
     int firstLeft();
     // The items left, ascending.
-    std::vector<int> left() const;
+    std::vector<int> left();
 
 private:
+    // The first item left at or after `item`, or the item count.
+    std::size_t nextLeft(std::size_t item);
+
     std::span<const std::int64_t> sizes_;
     const PackingTunables &tunables_;
-    std::vector<int> alive_;  // the items left and some taken ones, ascending: compacted now and then
-    std::vector<char> taken_; // per item
-    std::size_t takenInAlive_ = 0;
-    std::size_t alivePrefixTaken_ = 0; // entries of alive_ before it are all taken
+    // Per item: itself while left, else an item after it from which the next one left is found;
+    // the paths are shortened as they are followed, so a walk over the items left skips the
+    // taken ones in about constant time each.
+    std::vector<std::size_t> next_;
     std::size_t leftCount_ = 0;
     WideSum leftTotal_ = 0;
     std::int64_t divisor_ = 1; // of every size: it divides every sum of the items left
     std::mt19937_64 random_;
+    bool pooledLast_ = true; // the last fill with a proof came from a pool
 };

@@ -99,9 +99,13 @@ void BinCompletion::extend(std::size_t at, std::int64_t room, WideSum wasteLeft,
     // The room can shrink by the free items from here on at most.
     if (WideSum(room) - freeAfter_[at] > wasteLeft)
         return;
+    const std::size_t from = at;
     while (at < sizes_.size() && (used_[at] || sizes_[at] > room))
         ++at;
+    if (!spend(static_cast<std::int64_t>(at - from)))
+        return;
     if (at == sizes_.size()) {
+        spend(static_cast<std::int64_t>(passed_.size() * (taken_.size() + 1)));
         for (const int passed : passed_) {
             const std::int64_t size = sizes_[std::size_t(passed)];
             if (size <= room)

@@ -10,13 +10,15 @@ struct PackingTunables {
     // Thresholds tried by the bounds that weigh items by size classes: each costs a pass.
     std::int64_t thresholdsTried = 64;
     // Disc after disc: the largest items that fit, as many per item that fits a disc and at
-    // least so many, make the pool searched for a fill that proves itself.
+    // least so many, make the first pool searched for a fill that proves itself; the pool grows
+    // by the factor while none is found.
     std::int64_t poolPerItem = 4;
     std::int64_t poolMinimum = 64;
+    std::int64_t poolGrowth = 8;
     // Steps per pool item of the look for a fill that proves itself.
     std::int64_t poolPairSteps = 16;
     // The default effort: disc refills of the improvement, items looked at by the exact search.
-    std::int64_t improvementSteps = std::int64_t(1) << 19;
+    std::int64_t improvementSteps = std::int64_t(1) << 21;
     std::int64_t exactSteps = std::int64_t(1) << 24;
     // Items waiting to be placed that one disc's refill is offered at most.
     std::int64_t refillOffered = 24;
@@ -35,6 +37,7 @@ inline constexpr TunableRange packingTunableRanges[] = {
     {"thresholdsTried", &PackingTunables::thresholdsTried, 1, 4096},
     {"poolPerItem", &PackingTunables::poolPerItem, 1, 64},
     {"poolMinimum", &PackingTunables::poolMinimum, 1, 100000},
+    {"poolGrowth", &PackingTunables::poolGrowth, 2, 1024},
     {"poolPairSteps", &PackingTunables::poolPairSteps, 1, 1024},
     {"improvementSteps", &PackingTunables::improvementSteps, 0, std::int64_t(1) << 40},
     {"exactSteps", &PackingTunables::exactSteps, 0, std::int64_t(1) << 40},

@@ -117,6 +117,20 @@ TEST(FillOptions, DefaultsAndEveryOptionInItsForms)
     EXPECT_TRUE(parse({"--help", "--bogus"}).help);
 }
 
+TEST(FillOptions, ImageByDefaultOnlyForANamedMedium)
+{
+    const std::vector<std::pair<std::vector<std::string>, ImageForm>> cases{
+        {{"a"}, ImageForm::none},
+        {{"-s", "681984000", "a"}, ImageForm::none},
+        {{"-s", "cd74", "a"}, ImageForm::iso},
+        {{"--size=bd50", "a"}, ImageForm::iso},
+        {{"-s", "cd74", "--image", "none", "a"}, ImageForm::none},
+        {{"--image=iso", "-s", "700M", "a"}, ImageForm::iso},
+    };
+    for (const auto &[words, image] : cases)
+        EXPECT_EQ(parse(words).image, image) << testing::PrintToString(words);
+}
+
 TEST(FillOptions, RefusesWithOneLineThatNamesTheFault)
 {
     const std::vector<std::pair<std::vector<std::string>, std::string>> cases{
@@ -137,6 +151,7 @@ TEST(FillOptions, RefusesWithOneLineThatNamesTheFault)
         {{"--time-limit", "-1", "a"}, "--time-limit: not a number of seconds"},
         {{"--time-limit", "inf", "a"}, "--time-limit: not a number of seconds"},
         {{"--all=yes", "a"}, "--all takes no value"},
+        {{"--image", "udf", "a"}, "--image: iso or none, not udf"},
         {{"--bogus", "a"}, "unknown option: --bogus"},
         {{"-x", "a"}, "unknown option: -x"},
     };

@@ -33,12 +33,12 @@ inline LostOutputRun runWithLostOutput(const std::string &program, const std::ve
     int outPipe[2];
     if (pipe(errPipe) != 0 || pipe(outPipe) != 0)
         return {};
+    close(outPipe[0]); // no reader anywhere from the start: the first write fails
     const pid_t child = fork();
     if (child == 0) {
         dup2(errPipe[1], STDERR_FILENO);
         close(errPipe[0]);
         close(errPipe[1]);
-        close(outPipe[0]); // the reader is gone before the first write
         if (how == LostOutput::fullDisc) {
             const int full = open("/dev/full", O_WRONLY);
             dup2(full, STDOUT_FILENO);
@@ -58,7 +58,6 @@ inline LostOutputRun runWithLostOutput(const std::string &program, const std::ve
         _exit(127);
     }
     close(errPipe[1]);
-    close(outPipe[0]);
     close(outPipe[1]);
     LostOutputRun run;
     char buffer[4096];

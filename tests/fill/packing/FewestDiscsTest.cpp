@@ -4,6 +4,7 @@
 #include "fill/packing/FewestDiscs.h"
 #include "fill/packing/DiscCountBounds.h"
 #include "fill/packing/FitDecreasing.h"
+#include "fill/packing/FullestFirst.h"
 #include "fill/packing/OneDiscFewer.h"
 #include "fill/packing/PairedDiscs.h"
 #include "tests/fill/packing/FewestDiscsOracle.h"
@@ -159,6 +160,32 @@ TEST(FewestDiscs, StartsPlaceEveryItemAndPairsAreExactWhereNoThreeFit)
             expectPacking(*paired, small.sizes, small.capacity);
             EXPECT_EQ(paired->discCount(), small.fewest);
         }
+    }
+}
+
+// Disc after disc with the pools' tunables drawn from their ranges: every fill within its room,
+// each claimed bound true for the items left, and nothing to fill once every item is taken.
+TEST(FewestDiscs, DiscAfterDiscFillsAreBoundedTruly)
+{
+    std::mt19937_64 random(48);
+    for (const SmallCase &small : smallCases(49, 300)) {
+        const PackingTunables tunables = drawnTunables(random);
+        FullestFirst fullest(small.sizes, tunables);
+        std::vector<std::int64_t> left = small.sizes;
+        while (!fullest.done()) {
+            const FullestSubset fill = fullest.fill(small.capacity, {}, {going, {}});
+            ASSERT_FALSE(fill.members.empty());
+            EXPECT_EQ(fill.sum, loadOf(fill.members, small.sizes));
+            EXPECT_LE(fill.sum, small.capacity);
+            EXPECT_GE(fill.upperBound, fullestByEnumeration(left, small.capacity));
+            fullest.take(fill.members);
+            left.clear();
+            for (const int item : fullest.left())
+                left.push_back(small.sizes[std::size_t(item)]);
+        }
+        const FullestSubset nothing = fullest.fill(small.capacity, {}, {going, {}});
+        EXPECT_TRUE(nothing.members.empty());
+        EXPECT_EQ(nothing.sum, 0);
     }
 }
 

@@ -1,0 +1,35 @@
+// The size of the ISO 9660 image with Rock Ridge and Joliet that `xorriso -as mkisofs -r -J`
+// and `genisoimage -r -J` build of a list of files: never below either real image.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+
+struct ImageEntry {
+    std::string_view path;       // on the disc: names joined by '/', without a leading '/'
+    std::int64_t size = 0;       // bytes of data, 0 for a symbolic link
+    std::string_view linkTarget; // not empty exactly for a symbolic link stored as a link
+    std::uint64_t dataKey = 0;   // entries with the same key other than 0 store their data once
+};
+
+struct ImageSize {
+    std::int64_t xorriso = 0;
+    // None where genisoimage does not build the image: a file above 4 GiB - 1 (it needs
+    // -iso-level 3, whose extents only xorriso writes), a folder 8 levels deep, a name beyond
+    // the BMP or not UTF-8, two names of a folder alike in their first 64 characters, a name
+    // ending in '\' (its graft point cannot be written for genisoimage).
+    std::optional<std::int64_t> genisoimage;
+
+    std::int64_t bytes() const { return genisoimage ? std::max(xorriso, *genisoimage) : xorriso; }
+};
+
+// Folders are those the paths pass through; entries need not be sorted.
+ImageSize isoImageSize(std::span<const ImageEntry> entries);
+
+// What every image takes before any file (its descriptors, tables, root folders and padding),
+// and the least an entry adds to it: its data in whole sectors (when `withData`) and its own
+// records in both trees. For every list, least overhead + the entries' least bytes <= its size.
+std::int64_t isoLeastOverhead();
+std::int64_t isoEntryLeastBytes(const ImageEntry &entry, bool withData);

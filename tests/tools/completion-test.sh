@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# zepu-fill's bash completion as bash-completion loads it: after "--" it offers every long option
+# that --help names (so an option added later must be completed too), after -s every medium that
+# --help names, after --image its choices, and after a number-taking option no file names.
+# Usage: completion-test.sh path/to/zepu-fill path/to/completion-script
+set -euo pipefail
+tool=$1
+script=$2
+help=$("$tool" --help)
+
+# Prints what the completion offers for the words given, the last one being completed.
+offers() {
+  bash -c '
+    source /usr/share/bash-completion/bash_completion
+    source "$1"
+    shift
+    COMP_WORDS=("$@")
+    COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
+    COMP_LINE="${COMP_WORDS[*]}"
+    COMP_POINT=${#COMP_LINE}
+    _zepu_fill zepu-fill "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]}" 2>/dev/null
+    printf "%s\n" "${COMPREPLY[@]}"' bash "$script" "$@"
+}
+
+status=0
+options=$(offers zepu-fill -- | sed 's/=$//')
+for option in $(grep -oE -- '--[a-z][a-z0-9-]*' <<<"$help" | sort -u); do
+  grep -qxF -- "$option" <<<"$options" || { echo "the completion does not offer $option" >&2; status=1; }
+done
+media=$(offers zepu-fill -s '')
+for medium in $(grep -oE '\b[a-z][a-z0-9-]* [0-9]{9,}' <<<"$help" | cut -d' ' -f1); do
+  grep -qxF "$medium" <<<"$media" || { echo "the completion does not offer the medium $medium" >&2; status=1; }
+done
+[ "$(offers zepu-fill -s dvd)" = "$(printf 'dvd\ndvd-dl')" ] || { echo "-s dvd completes to $(offers zepu-fill -s dvd)" >&2; status=1; }
+[ "$(offers zepu-fill --image '')" = "$(printf 'iso\nnone')" ] || { echo "--image offers $(offers zepu-fill --image '')" >&2; status=1; }
+[ -z "$(offers zepu-fill --time-limit '')" ] || { echo "--time-limit offers names" >&2; status=1; }
+exit $status
