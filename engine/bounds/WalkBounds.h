@@ -11,11 +11,13 @@
 #include "engine/bounds/SmallSubsetSums.h"
 #include "engine/bounds/SuffixReach.h"
 #include "subsetsum/KeepGoing.h"
+#include "subsetsum/TunableRange.h"
 
 #include <chrono>
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <tuple>
 #include <vector>
 
 struct WalkBoundsTuning {
@@ -29,6 +31,18 @@ struct WalkBoundsTuning {
     SuffixReach::Form reachForm = SuffixReach::Form::automatic;
     // Bytes the bounds may hold; by default the budget for the requested size.
     std::optional<std::size_t> memoryBytes;
+};
+
+// The walk shows the same within these, however the bounds are paced, formed and budgeted.
+inline constexpr std::tuple walkBoundsTuningRanges{
+    TunableRange<WalkBoundsTuning, double>{"share", &WalkBoundsTuning::share, 0, 8},
+    TunableRange<WalkBoundsTuning, bool>{"eager", &WalkBoundsTuning::eager, false, true},
+    TunableRange<WalkBoundsTuning, int>{"smallSetsUpTo", &WalkBoundsTuning::smallSetsUpTo, 0, 3},
+    TunableRange<WalkBoundsTuning, bool>{"suffixReach", &WalkBoundsTuning::suffixReach, false, true},
+    TunableRange<WalkBoundsTuning, SuffixReach::Form>{"reachForm", &WalkBoundsTuning::reachForm,
+                                                      SuffixReach::Form::automatic, SuffixReach::Form::bitsetOnly},
+    TunableRange<WalkBoundsTuning, std::optional<std::size_t>>{"memoryBytes", &WalkBoundsTuning::memoryBytes, 0,
+                                                               std::size_t(1) << 30},
 };
 
 class WalkBounds {
