@@ -6,7 +6,8 @@ import os
 import re
 import sys
 
-# What each room may include besides itself. A room is the longest listed folder that holds a file.
+# What each room may include besides itself: rooms, or single headers. A room is the longest listed
+# folder that holds a file.
 ALLOWED = {
     "subsetsum": set(),
     "platform/core": set(),
@@ -18,6 +19,8 @@ ALLOWED = {
     "platform/gui": {"platform/core"},
     "ui": {"engine", "platform/core", "platform/gui"},
     "app": {"ui", "engine", "platform/core", "platform/gui"},
+    # The tests' checker and oracle: nothing of what they check, but the ranges of its tunables.
+    "tests/support": {"subsetsum/TunableRange.h"},
 }
 # The platform folder holds two libraries; these are the ones without Qt.
 PLATFORM_CORE = {"CheckedOutput", "CommandLineRun", "Conversions", "DirectoryListing", "FolderHandle", "ProcessAge", "Utf8Sequence"}
@@ -59,7 +62,8 @@ def main():
             if target != node:
                 edges.setdefault(node, set()).add(target)
             source_room, target_room = room_of(path), room_of(header)
-            if source_room and target_room != source_room and target_room not in ALLOWED[source_room]:
+            rights = ALLOWED.get(source_room, set())
+            if source_room and target_room != source_room and target_room not in rights and header not in rights:
                 faults.append(f"{path}: the room {source_room} may not include {header} ({target_room})")
     faults += [f"include circle: {' -> '.join(c)}" for c in circles(edges)]
     for fault in faults:

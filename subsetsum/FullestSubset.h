@@ -6,10 +6,12 @@
 #pragma once
 
 #include "subsetsum/KeepGoing.h"
+#include "subsetsum/TunableRange.h"
 
 #include <cstdint>
 #include <functional>
 #include <span>
+#include <tuple>
 #include <vector>
 
 struct FullestSubsetLimits {
@@ -37,6 +39,28 @@ struct FullestSubsetLimits {
     std::uint64_t partsSteps = std::uint64_t(1) << 27;
     // When at most this many sizes fit at once, their subsets are searched without a bitset first.
     int plainSearchMembers = 4;
+};
+
+// Within these the fill stays honest (every bound it claims holds) and every optimum it claims is
+// one; meet in the middle beyond 40 sizes would take gigabytes, and a bitset core more than 254.
+inline constexpr std::tuple fullestSubsetLimitRanges{
+    TunableRange<FullestSubsetLimits, std::size_t>{"maxBytes", &FullestSubsetLimits::maxBytes, 0, std::size_t(1) << 30},
+    TunableRange<FullestSubsetLimits, int>{"halvesCore", &FullestSubsetLimits::halvesCore, 0, 40},
+    TunableRange<FullestSubsetLimits, int>{"bitsetCore", &FullestSubsetLimits::bitsetCore, 0, 254},
+    TunableRange<FullestSubsetLimits, std::uint64_t>{"bitsetCoreSums", &FullestSubsetLimits::bitsetCoreSums, 0,
+                                                     std::uint64_t(1) << 30},
+    TunableRange<FullestSubsetLimits, int>{"quietRounds", &FullestSubsetLimits::quietRounds, 0, 100},
+    TunableRange<FullestSubsetLimits, int>{"quietRoundsBeforeExactProof",
+                                           &FullestSubsetLimits::quietRoundsBeforeExactProof, 0, 100},
+    TunableRange<FullestSubsetLimits, std::uint64_t>{"proofWordSteps", &FullestSubsetLimits::proofWordSteps, 0,
+                                                     std::uint64_t(1) << 40},
+    TunableRange<FullestSubsetLimits, std::uint64_t>{"eagerProofWordSteps", &FullestSubsetLimits::eagerProofWordSteps,
+                                                     0, std::uint64_t(1) << 40},
+    TunableRange<FullestSubsetLimits, std::uint64_t>{"pairSteps", &FullestSubsetLimits::pairSteps, 0,
+                                                     std::uint64_t(1) << 40},
+    TunableRange<FullestSubsetLimits, std::uint64_t>{"partsSteps", &FullestSubsetLimits::partsSteps, 0,
+                                                     std::uint64_t(1) << 40},
+    TunableRange<FullestSubsetLimits, int>{"plainSearchMembers", &FullestSubsetLimits::plainSearchMembers, 0, 64},
 };
 
 struct SubsetSearchWatch {

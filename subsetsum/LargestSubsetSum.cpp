@@ -1,7 +1,5 @@
-// Exact largest subset sums within a limit, by meet in the middle or by a bitset.
+// Exact largest subset sums within a limit by meet in the middle, and the sizes' divisor.
 #include "subsetsum/LargestSubsetSum.h"
-
-#include "subsetsum/SumBits.h"
 
 #include <algorithm>
 #include <numeric>
@@ -55,23 +53,4 @@ std::optional<std::int64_t> largestSubsetSumByHalves(std::span<const std::int64_
             return std::nullopt;
     }
     return best;
-}
-
-std::optional<std::int64_t> largestSubsetSumByBitset(std::span<const std::int64_t> sizes, std::int64_t limit,
-                                                     std::size_t maxBytes, const KeepGoing &keepGoing)
-{
-    if (limit < 0)
-        throw std::invalid_argument("largest subset sum: negative limit");
-    const std::int64_t divisor = sizesDivisor(sizes);
-    const std::uint64_t top = static_cast<std::uint64_t>(limit / divisor);
-    if (SumBits::wordsFor(top) > maxBytes / sizeof(std::uint64_t))
-        return std::nullopt;
-    auto reach = SumBits::ofNoSizes(top, keepGoing);
-    if (!reach)
-        return std::nullopt;
-    KeepGoingEvery asking(keepGoing, stepsBetweenQuestions);
-    for (const std::int64_t size : sizes)
-        if (!reach->add(static_cast<std::uint64_t>(size / divisor), asking))
-            return std::nullopt;
-    return static_cast<std::int64_t>(reach->highestAtOrBelow(top)) * divisor;
 }

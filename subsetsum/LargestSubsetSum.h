@@ -17,8 +17,3 @@ std::int64_t sizesDivisor(std::span<const std::int64_t> sizes);
 // `tail` lists the suffixes of `sizes`; limit >= 0. Empty when `keepGoing` said no.
 std::optional<std::int64_t> largestSubsetSumByHalves(std::span<const std::int64_t> sizes, const SuffixSubsetSums &tail,
                                                      std::int64_t limit, const KeepGoing &keepGoing);
-
-// The reachable sums as a bitset over [0, limit / divisor]. Empty when that set would take
-// more than `maxBytes`, or when `keepGoing` said no.
-std::optional<std::int64_t> largestSubsetSumByBitset(std::span<const std::int64_t> sizes, std::int64_t limit,
-                                                     std::size_t maxBytes, const KeepGoing &keepGoing);

@@ -12,11 +12,13 @@
 #include "engine/bounds/SmallSubsetSums.h"
 #include "engine/bounds/SuffixReach.h"
 #include "subsetsum/KeepGoing.h"
+#include "subsetsum/TunableRange.h"
 
 #include <chrono>
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <tuple>
 #include <vector>
 
 struct WalkBoundsTuning {
@@ -35,6 +37,22 @@ struct WalkBoundsTuning {
     double measuringShare = 1.0 / 16;
     // Bytes the bounds may hold; by default the budget for the requested size.
     std::optional<std::size_t> memoryBytes;
+};
+
+// The walk shows the same within these, however the bounds are paced, formed and budgeted.
+inline constexpr std::tuple walkBoundsTuningRanges{
+    TunableRange<WalkBoundsTuning, double>{"share", &WalkBoundsTuning::share, 0, 8},
+    TunableRange<WalkBoundsTuning, bool>{"eager", &WalkBoundsTuning::eager, false, true},
+    TunableRange<WalkBoundsTuning, int>{"smallSetsUpTo", &WalkBoundsTuning::smallSetsUpTo, 0, 3},
+    TunableRange<WalkBoundsTuning, bool>{"suffixReach", &WalkBoundsTuning::suffixReach, false, true},
+    TunableRange<WalkBoundsTuning, SuffixReach::Form>{"reachForm", &WalkBoundsTuning::reachForm,
+                                                      SuffixReach::Form::automatic, SuffixReach::Form::bitsetOnly},
+    TunableRange<WalkBoundsTuning, std::uint64_t>{"measureOneIn", &WalkBoundsTuning::measureOneIn, 1, 1024},
+    TunableRange<WalkBoundsTuning, std::uint64_t>{"measuredChecks", &WalkBoundsTuning::measuredChecks, 0,
+                                                  std::uint64_t(1) << 20},
+    TunableRange<WalkBoundsTuning, double>{"measuringShare", &WalkBoundsTuning::measuringShare, 0, 16},
+    TunableRange<WalkBoundsTuning, std::optional<std::size_t>>{"memoryBytes", &WalkBoundsTuning::memoryBytes, 0,
+                                                               std::size_t(1) << 30},
 };
 
 class WalkBounds {

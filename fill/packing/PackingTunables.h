@@ -2,6 +2,8 @@
 // value still gives correct plans; the tests draw from these ranges.
 #pragma once
 
+#include "subsetsum/TunableRange.h"
+
 #include <cstdint>
 
 struct PackingTunables {
@@ -25,14 +27,7 @@ struct PackingTunables {
     std::int64_t seed = 0x5eed;
 };
 
-struct TunableRange {
-    const char *name;
-    std::int64_t PackingTunables::*value;
-    std::int64_t least;
-    std::int64_t most;
-};
-
-inline constexpr TunableRange packingTunableRanges[] = {
+inline constexpr TunableRange<PackingTunables, std::int64_t> packingTunableRanges[] = {
     {"schepersParameters", &PackingTunables::schepersParameters, 1, 100},
     {"thresholdsTried", &PackingTunables::thresholdsTried, 1, 4096},
     {"poolPerItem", &PackingTunables::poolPerItem, 1, 64},

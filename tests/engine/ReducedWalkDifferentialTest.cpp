@@ -216,49 +216,25 @@ private:
     std::mt19937_64 random_;
 };
 
-struct Variant {
-    std::string name;
-    ReducedWalkTuning tuning;
-};
-
-// Each variant sends the small catalogues down other paths of the walk.
-std::vector<Variant> variants()
-{
-    ReducedWalkTuning eager; // every bound prepared a step at a time, polled at every node
-    eager.checksBetweenPolls = 1;
-    eager.bounds.eager = true;
-    ReducedWalkTuning cheap = eager; // only the bounds from the sorted sizes
-    cheap.bounds.smallSetsUpTo = 0;
-    cheap.bounds.suffixReach = false;
-    ReducedWalkTuning smallSets = eager; // and the sums of sets of two, then three sizes
-    smallSets.bounds.suffixReach = false;
-    ReducedWalkTuning lists = eager; // the reach of the suffixes as a list
-    lists.bounds.reachForm = SuffixReach::Form::listOnly;
-    ReducedWalkTuning bitset = eager; // and as a bitset where it fits
-    bitset.bounds.reachForm = SuffixReach::Form::bitsetOnly;
-    bitset.bounds.memoryBytes = std::size_t(1) << 20;
-    ReducedWalkTuning tight = lists; // a reach that stops growing part of the way
-    tight.bounds.memoryBytes = 600;
-    ReducedWalkTuning measuring = lists; // every block the reach rules out gone through, a little
-    measuring.bounds.measureOneIn = 1;
-    measuring.bounds.measuredChecks = 2;
-    measuring.bounds.measuringShare = 1e9;
-    return {{"default", {}},  {"every bound", eager}, {"sorted sizes only", cheap}, {"small sets", smallSets},
-            {"lists", lists}, {"bitset", bitset},     {"tight memory", tight},      {"measuring", measuring}};
-}
-
+// Every catalogue is walked with the default tuning and with tunings drawn from the ranges beside
+// each tunable, which send the small catalogues down the walk's other paths: every bound prepared
+// a step at a time or none, the reach as a list, as a bitset or both, budgets that stop it part of
+// the way, polls at every node or seldom.
 TEST(ReducedWalkDifferential, SameTraceAsTheLiteralWalkOnRandomSmallCatalogues)
 {
-    const std::vector<Variant> tried = variants();
     CaseMaker maker(20261216);
+    std::mt19937_64 tunings(20261217);
     int mismatches = 0;
     for (int run = 0; run < 2000 && mismatches < 5; ++run) {
         const SearchCase searchCase = maker.next();
         const auto expected = traceOf(runLiteralWalk, searchCase);
-        for (const Variant &variant : tried) {
-            const ReducedWalkTuning &tuning = variant.tuning;
+        std::vector<ReducedWalkTuning> tried{ReducedWalkTuning{}};
+        for (int draw = 0; draw < 6; ++draw)
+            tried.push_back(drawnWalkTuning(tunings));
+        for (const ReducedWalkTuning &tuning : tried) {
             const auto actual = traceOf([&tuning](SearchRun &walked) { runReducedWalk(walked, tuning); }, searchCase);
-            EXPECT_EQ(actual, expected) << "case " << run << " (" << variant.name << "): " << describe(searchCase);
+            EXPECT_EQ(actual, expected) << "case " << run << " (" << describeWalkTuning(tuning)
+                                        << "): " << describe(searchCase);
             mismatches += actual != expected;
         }
     }

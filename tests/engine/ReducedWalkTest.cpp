@@ -4,6 +4,7 @@
 #include "engine/LiteralWalk.h"
 #include "engine/SearchRun.h"
 #include "tests/engine/SearchTestSupport.h"
+#include "tests/support/SubsetSumOracle.h"
 
 #include <gtest/gtest.h>
 
@@ -209,17 +210,13 @@ std::vector<std::uint8_t> bestSubset(const std::vector<std::int64_t> &sizes, std
 {
     std::int64_t best = 0;
     std::vector<std::uint8_t> chosen;
-    const std::uint32_t count = static_cast<std::uint32_t>(sizes.size());
-    for (std::uint32_t mask = 1; mask < (1u << count); ++mask) {
-        std::int64_t sum = 0;
+    for (const ListedSubset &subset : everySubset(sizes)) {
         std::vector<std::uint8_t> files;
-        for (std::uint32_t bit = 0; bit < count; ++bit)
-            if (mask & (1u << bit)) {
-                sum += sizes[bit];
+        for (std::size_t bit = 0; bit < sizes.size(); ++bit)
+            if ((subset.members >> bit & 1) != 0)
                 files.push_back(static_cast<std::uint8_t>(bit));
-            }
-        if (sum <= limit && (sum > best || (sum == best && files < chosen))) {
-            best = sum;
+        if (subset.count > 0 && subset.sum <= limit && (subset.sum > best || (subset.sum == best && files < chosen))) {
+            best = subset.sum;
             chosen = files;
         }
     }
@@ -239,24 +236,13 @@ std::vector<std::uint8_t> finalFiles(const RecordingObserver &shown)
     return files;
 }
 
-// Beyond the literal walk's reach, the outcome is the smallest best subset, whichever bounds
-// the walk has: none but the sorted sizes, the sums of small sets, or the reach of the suffixes
-// as a list or a bitset, prepared at once or along the way.
+// Beyond the literal walk's reach, the outcome is the smallest best subset, whatever the tuning
+// drawn from its ranges: bounds from the sorted sizes alone, the sums of small sets, the reach of
+// the suffixes as a list or a bitset, prepared at once or along the way, within any budget.
 TEST(ReducedWalk, EndsOnTheSmallestBestSubsetOfHardCatalogues)
 {
     std::mt19937_64 random(29);
-    ReducedWalkTuning eager;
-    eager.checksBetweenPolls = 1;
-    eager.bounds.eager = true;
-    ReducedWalkTuning cheap = eager;
-    cheap.bounds.smallSetsUpTo = 0;
-    cheap.bounds.suffixReach = false;
-    ReducedWalkTuning smallSets = eager;
-    smallSets.bounds.suffixReach = false;
-    ReducedWalkTuning lists = eager;
-    lists.bounds.reachForm = SuffixReach::Form::listOnly;
-    ReducedWalkTuning bitset = eager;
-    bitset.bounds.reachForm = SuffixReach::Form::bitsetOnly;
+    std::mt19937_64 tunings(43);
     for (int trial = 0; trial < 12; ++trial) {
         const int count = 14 + trial % 5;
         std::vector<std::int64_t> sizes(std::size_t(count), 0);
@@ -269,9 +255,12 @@ TEST(ReducedWalk, EndsOnTheSmallestBestSubsetOfHardCatalogues)
         }
         const std::int64_t limit = total / 2 | 1;
         const std::vector<std::uint8_t> expected = bestSubset(sizes, limit);
-        for (const ReducedWalkTuning &tuning : {ReducedWalkTuning{}, eager, cheap, smallSets, lists, bitset})
+        EXPECT_EQ(finalFiles(runReduced({sizes, static_cast<long double>(limit)})), expected) << "trial " << trial;
+        for (int draw = 0; draw < 5; ++draw) {
+            const ReducedWalkTuning tuning = drawnWalkTuning(tunings);
             EXPECT_EQ(finalFiles(runReduced({sizes, static_cast<long double>(limit)}, tuning)), expected)
-                << "trial " << trial;
+                << "trial " << trial << ", " << describeWalkTuning(tuning);
+        }
     }
 }
 

@@ -1,13 +1,17 @@
-// Building catalogues and running a search for the search tests.
+// Building catalogues, running a search and drawing the reduced walk's tunings for the search
+// tests.
 #pragma once
 
 #include "engine/CombinationSearch.h"
 #include "engine/Factorial.h"
+#include "engine/ReducedWalk.h"
 #include "tests/engine/RecordingObserver.h"
 #include "tests/engine/StraightforwardSearch.h"
+#include "tests/support/DrawnTuning.h"
 
 #include <cstdint>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -53,4 +57,17 @@ inline RecordingObserver runSearch(SearchFunction search, const SearchCase &sear
     long double frequency = searchCase.frequency;
     search(*catalogue, settings, SearchControl{breakflag, frequency}, observer);
     return observer;
+}
+
+// A tuning of the reduced walk drawn from the ranges beside its tunables and its bounds'.
+inline ReducedWalkTuning drawnWalkTuning(std::mt19937_64 &random)
+{
+    ReducedWalkTuning tuning = drawnTuning(random, reducedWalkTuningRanges);
+    tuning.bounds = drawnTuning(random, walkBoundsTuningRanges, std::uint64_t(1) << 26); // up to 64 MB
+    return tuning;
+}
+
+inline std::string describeWalkTuning(const ReducedWalkTuning &tuning)
+{
+    return describeTuning(tuning, reducedWalkTuningRanges) + describeTuning(tuning.bounds, walkBoundsTuningRanges);
 }

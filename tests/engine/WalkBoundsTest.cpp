@@ -7,6 +7,7 @@
 #include "engine/bounds/SharedStep.h"
 #include "engine/bounds/SmallSubsetSums.h"
 #include "engine/bounds/SuffixReach.h"
+#include "tests/support/SubsetSumOracle.h"
 
 #include <gtest/gtest.h>
 
@@ -22,54 +23,10 @@ constexpr std::size_t plenty = std::size_t(64) << 20;
 
 using Sizes = std::vector<std::int64_t>;
 
-// Every subset of sizes[index ..], as (sum, number of sizes).
-std::vector<std::pair<std::int64_t, int>> subsetsFrom(const Sizes &sizes, int index)
+// The sizes from `index` on.
+std::span<const std::int64_t> suffixOf(const Sizes &sizes, int index)
 {
-    const int count = static_cast<int>(sizes.size()) - index;
-    std::vector<std::pair<std::int64_t, int>> subsets;
-    for (std::uint32_t mask = 0; mask < (1u << count); ++mask) {
-        std::int64_t sum = 0;
-        for (int bit = 0; bit < count; ++bit)
-            if (mask & (1u << bit))
-                sum += sizes[std::size_t(index + bit)];
-        subsets.emplace_back(sum, std::popcount(mask));
-    }
-    return subsets;
-}
-
-bool anySubsetBetween(const Sizes &sizes, int index, std::int64_t floor, std::int64_t ceiling, int most = 64)
-{
-    const auto subsets = subsetsFrom(sizes, index);
-    return std::any_of(subsets.begin(), subsets.end(), [&](const auto &subset) {
-        return subset.second <= most && subset.first > floor && subset.first <= ceiling;
-    });
-}
-
-// Sizes that are multiples of a unit plus a little, or plain random ones: the first leave long
-// empty stretches between clusters of sums, the second fill the range.
-Sizes randomSizes(std::mt19937_64 &random, int count, int shape)
-{
-    Sizes sizes(std::size_t(count), 0);
-    for (auto &size : sizes) {
-        const auto draw = [&](std::int64_t low, std::int64_t high) {
-            return std::uniform_int_distribution<std::int64_t>(low, high)(random);
-        };
-        switch (shape % 4) {
-        case 0:
-            size = draw(1, 40);
-            break;
-        case 1:
-            size = 20000 * draw(1, 9) + draw(0, 30); // clusters of sums 20000 apart
-            break;
-        case 2:
-            size = 6 * draw(1, 500); // a common divisor
-            break;
-        default:
-            size = draw(1, 5000);
-            break;
-        }
-    }
-    return sizes;
+    return std::span(sizes).subspan(std::size_t(index));
 }
 
 std::int64_t total(const Sizes &sizes)
@@ -140,15 +97,15 @@ TEST(SharedStep, NeverRulesOutASetThatIsThere)
             size = trial % 7 == 0 ? remainder + step : remainder + step * draw(remainder == 0 ? 1 : 0, 20);
         const SharedStep steps(sizes, total(sizes));
         for (int index = 0; index < static_cast<int>(sizes.size()); ++index) {
-            const auto subsets = subsetsFrom(sizes, index);
+            const auto subsets = everySubset(suffixOf(sizes, index));
             for (int probe = 0; probe < 40; ++probe) {
                 const std::int64_t floor = draw(0, total(sizes));
                 const std::int64_t ceiling = floor + draw(1, 2 * step);
                 const int fewest = static_cast<int>(draw(1, 4));
                 const int most = static_cast<int>(draw(fewest, 9));
                 const bool there = std::any_of(subsets.begin(), subsets.end(), [&](const auto &subset) {
-                    return subset.second >= fewest && subset.second <= most && subset.first > floor &&
-                           subset.first <= ceiling;
+                    return subset.count >= fewest && subset.count <= most && subset.sum > floor &&
+                           subset.sum <= ceiling;
                 });
                 if (there) {
                     EXPECT_TRUE(steps.anyCountBetween(index, fewest, most, floor, ceiling))
@@ -159,8 +116,8 @@ TEST(SharedStep, NeverRulesOutASetThatIsThere)
                 const std::int64_t ceiling = draw(0, total(sizes));
                 std::int64_t largest = -1;
                 for (const auto &subset : subsets)
-                    if (subset.second == count && subset.first <= ceiling)
-                        largest = std::max(largest, subset.first);
+                    if (subset.count == count && subset.sum <= ceiling)
+                        largest = std::max(largest, subset.sum);
                 EXPECT_GE(steps.largestAtMost(index, count, ceiling), largest) << "trial " << trial;
             }
         }
@@ -194,7 +151,7 @@ TEST_P(ReachForms, AnswersForEverySuffixItCovers)
 {
     std::mt19937_64 random(11);
     for (int trial = 0; trial < 80; ++trial) {
-        const Sizes sizes = randomSizes(random, 1 + trial % 9, trial);
+        const Sizes sizes = shapedSizes(random, 1 + trial % 9, trial);
         const std::int64_t limit = trial % 5 == 0 ? total(sizes) + 3 : total(sizes) * 3 / 5;
         std::int64_t divisor = 0;
         for (const std::int64_t size : sizes)
@@ -203,18 +160,18 @@ TEST_P(ReachForms, AnswersForEverySuffixItCovers)
         SuffixReach reach(sizes, limit, divisor, budget, GetParam());
         while (reach.grow(always) == SuffixReach::Growth::grown) {
             const int first = reach.first();
-            const auto covered = subsetsFrom(sizes, first);
+            const auto covered = everySubset(suffixOf(sizes, first));
             std::int64_t largest = 0;
             for (const auto &subset : covered)
-                if (subset.first <= limit)
-                    largest = std::max(largest, subset.first);
+                if (subset.sum <= limit)
+                    largest = std::max(largest, subset.sum);
             EXPECT_EQ(reach.largest(), largest) << "trial " << trial;
             for (int index = first; index < static_cast<int>(sizes.size()); ++index) {
                 for (int probe = 0; probe < 30; ++probe) {
                     const std::int64_t ceiling = std::uniform_int_distribution<std::int64_t>(0, limit)(random);
                     const std::int64_t width = probe % 3 ? 40 : limit;
                     const std::int64_t floor = ceiling - std::uniform_int_distribution<std::int64_t>(1, width)(random);
-                    const bool expected = anySubsetBetween(sizes, index, floor, ceiling);
+                    const bool expected = anySubsetBetween(suffixOf(sizes, index), floor, ceiling);
                     const bool answer = reach.possiblyBetween(index, floor, ceiling);
                     const std::string where = "trial " + std::to_string(trial) + " index " + std::to_string(index) +
                                               " (" + std::to_string(floor) + ", " + std::to_string(ceiling) + "]";
@@ -222,7 +179,7 @@ TEST_P(ReachForms, AnswersForEverySuffixItCovers)
                         EXPECT_EQ(answer, expected) << where;
                     } else if (expected) {
                         EXPECT_TRUE(answer) << where;
-                    } else if (!anySubsetBetween(sizes, first, floor, ceiling)) {
+                    } else if (!anySubsetBetween(suffixOf(sizes, first), floor, ceiling)) {
                         EXPECT_FALSE(answer) << where;
                     }
                 }
@@ -250,10 +207,10 @@ TEST(SuffixReach, BitsetKeepsEverySumOfEverySuffix)
         SuffixReach reach(sizes, limit, 1, budget, SuffixReach::Form::bitsetOnly);
         while (reach.grow(always) == SuffixReach::Growth::grown) {
             for (int index = reach.first(); index < static_cast<int>(sizes.size()); ++index)
-                for (const auto &subset : subsetsFrom(sizes, index))
-                    if (subset.first <= limit) {
-                        EXPECT_TRUE(reach.possiblyBetween(index, subset.first - 1, subset.first))
-                            << "trial " << trial << " index " << index << " sum " << subset.first;
+                for (const auto &subset : everySubset(suffixOf(sizes, index)))
+                    if (subset.sum <= limit) {
+                        EXPECT_TRUE(reach.possiblyBetween(index, subset.sum - 1, subset.sum))
+                            << "trial " << trial << " index " << index << " sum " << subset.sum;
                     }
         }
     }
@@ -280,7 +237,7 @@ TEST(SuffixReach, BitsetWordsAnswerExactlyWhereTheRangeTakesThemWhole)
 TEST(SuffixReach, StopsGrowingWhereTheBudgetEndsAndKeepsWhatItCovers)
 {
     std::mt19937_64 random(12);
-    const Sizes sizes = randomSizes(random, 14, 3);
+    const Sizes sizes = shapedSizes(random, 14, 3);
     const std::int64_t limit = total(sizes) / 2;
     MemoryBudget budget(4096);
     SuffixReach reach(sizes, limit, 1, budget, SuffixReach::Form::listOnly);
@@ -292,7 +249,7 @@ TEST(SuffixReach, StopsGrowingWhereTheBudgetEndsAndKeepsWhatItCovers)
     for (int index = reach.first(); index < 14; ++index)
         for (std::int64_t ceiling = 0; ceiling <= limit; ceiling += 97)
             EXPECT_EQ(reach.possiblyBetween(index, ceiling - 50, ceiling),
-                      anySubsetBetween(sizes, index, ceiling - 50, ceiling));
+                      anySubsetBetween(suffixOf(sizes, index), ceiling - 50, ceiling));
     // Nothing fits a bitset: none is made.
     MemoryBudget none(16);
     SuffixReach bitset(sizes, limit, 1, none, SuffixReach::Form::bitsetOnly);
@@ -312,7 +269,7 @@ TEST(SmallSubsetSums, ListsTheSumsOfSetsOfAtMostTwoOrThreeSizes)
 {
     std::mt19937_64 random(13);
     for (int trial = 0; trial < 40; ++trial) {
-        const Sizes sizes = randomSizes(random, 1 + trial % 10, trial);
+        const Sizes sizes = shapedSizes(random, 1 + trial % 10, trial);
         const std::int64_t limit = total(sizes) / 2 + 1;
         for (const int most : {2, 3}) {
             MemoryBudget budget(plenty);
@@ -325,7 +282,7 @@ TEST(SmallSubsetSums, ListsTheSumsOfSetsOfAtMostTwoOrThreeSizes)
                     const std::int64_t floor =
                         std::max<std::int64_t>(0, ceiling - std::uniform_int_distribution<std::int64_t>(1, 60)(random));
                     EXPECT_EQ(small->anyBetween(index, floor, ceiling),
-                              anySubsetBetween(sizes, index, floor, ceiling, most))
+                              anySubsetBetween(suffixOf(sizes, index), floor, ceiling, most))
                         << "trial " << trial << " most " << most << " index " << index;
                 }
         }
@@ -350,13 +307,13 @@ TEST(WalkBounds, CheapBoundsAloneNeverRuleOutWhatIsThere)
     cheap.smallSetsUpTo = 0;
     cheap.suffixReach = false;
     for (int trial = 0; trial < 40; ++trial) {
-        const Sizes sizes = randomSizes(random, 1 + trial % 10, trial);
+        const Sizes sizes = shapedSizes(random, 1 + trial % 10, trial);
         const std::int64_t limit = total(sizes) / 2 + 1;
         const WalkBounds bounds(sizes, limit, static_cast<long double>(limit), cheap);
         for (int index = 0; index < static_cast<int>(sizes.size()); ++index)
             for (std::int64_t floor = 0; floor < limit; floor += 1 + limit / 20) {
                 const std::int64_t ceiling = std::min(limit, floor + 1 + floor % 50);
-                if (anySubsetBetween(sizes, index, floor, ceiling)) {
+                if (anySubsetBetween(suffixOf(sizes, index), floor, ceiling)) {
                     EXPECT_TRUE(bounds.anyAddition(index, limit - ceiling, limit - ceiling + floor))
                         << "trial " << trial;
                 }
@@ -382,9 +339,9 @@ Sizes unitsAndALittle(std::mt19937_64 &random, int count, int shape)
 std::vector<std::int64_t> distinctSums(const Sizes &sizes, int from, int to)
 {
     std::set<std::int64_t> sums;
-    for (const auto &subset : subsetsFrom(Sizes(sizes.begin(), sizes.begin() + to), from))
-        if (subset.second > 0)
-            sums.insert(subset.first);
+    for (const auto &subset : everySubset(std::span(sizes).subspan(std::size_t(from), std::size_t(to - from))))
+        if (subset.count > 0)
+            sums.insert(subset.sum);
     return {sums.begin(), sums.end()};
 }
 

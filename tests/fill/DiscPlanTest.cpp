@@ -1,8 +1,11 @@
 // Disc after disc against enumerating every subset of what is left: each disc the fullest,
 // with blocks and units, and the units that are empty, too large or not placed.
 #include "fill/DiscPlan.h"
-#include "subsetsum/LargestSubsetSum.h"
 #include "tests/fill/packing/FewestDiscsOracle.h"
+#include "tests/subsetsum/FullestSubsetContract.h"
+#include "tests/support/DrawnTuning.h"
+#include "tests/support/PlainSubsetSum.h"
+#include "tests/support/SubsetSumOracle.h"
 
 #include <gtest/gtest.h>
 
@@ -29,32 +32,19 @@ Catalogue randomCatalogue(std::mt19937_64 &random, int units, int perUnit)
     return catalogue;
 }
 
-// The fullest fill of `sizes` (by index in `left`) within `capacity`, by enumeration.
-std::int64_t fullestByEnumeration(const std::vector<std::int64_t> &sizes, const std::vector<int> &left,
-                                  std::int64_t capacity)
-{
-    std::int64_t best = 0;
-    for (std::uint32_t mask = 0; mask < (1u << left.size()); ++mask) {
-        std::int64_t sum = 0;
-        for (std::size_t bit = 0; bit < left.size(); ++bit)
-            if (mask >> bit & 1)
-                sum += sizes[std::size_t(left[bit])];
-        if (sum <= capacity)
-            best = std::max(best, sum);
-    }
-    return best;
-}
-
-// One disc, two discs and every disc. Each limit case has its own seed: the defaults solve these
-// few units whole, the other takes more than four through the fill completed by pairs and the
-// search by parts.
+// One disc, two discs and every disc, with the default limits (which solve these few units
+// whole) and with limits drawn from their ranges: each disc no fuller than the fullest fill of
+// what was left, its bound no lower, and that fill itself wherever it claims to be optimal or the
+// limits leave it no other way.
 TEST(DiscPlan, EveryDiscIsTheFullestFillOfWhatWasLeft)
 {
-    FullestSubsetLimits smallCores;
-    smallCores.halvesCore = 4;
-    for (const FullestSubsetLimits &limits : {FullestSubsetLimits{}, smallCores}) {
-        std::mt19937_64 random(21 + std::uint64_t(limits.halvesCore));
+    std::mt19937_64 tunings(27);
+    for (const bool drawn : {false, true}) {
+        std::mt19937_64 random(drawn ? 25 : 53);
         for (int trial = 0; trial < 120; ++trial) {
+            // Efforts and bytes up to 2^22, which these few units never need more of.
+            const FullestSubsetLimits limits =
+                drawn ? drawnTuning(tunings, fullestSubsetLimitRanges, std::uint64_t(1) << 22) : FullestSubsetLimits{};
             const Catalogue catalogue = randomCatalogue(random, 1 + trial % 20, trial % 3 == 0 ? 4 : 1);
             const std::int64_t block = std::vector<std::int64_t>{1, 1, 2048, 100}[std::size_t(trial % 4)];
             std::int64_t total = 0;
@@ -64,7 +54,7 @@ TEST(DiscPlan, EveryDiscIsTheFullestFillOfWhatWasLeft)
             const DiscRequest request{{capacity, 0, {}}, std::vector<int>{2, 1, 0, 0, 0}[std::size_t(trial % 5)]};
             const DiscPlan plan = planDiscs(catalogue, blockRoundedCosts(catalogue, block), request, limits, searching);
             SCOPED_TRACE(testing::Message() << "trial " << trial << ", capacity " << capacity << ", block " << block
-                                            << ", cores of " << limits.halvesCore);
+                                            << ", limits " << describeTuning(limits, fullestSubsetLimitRanges));
 
             std::vector<int> left; // the units not yet placed, as the plan goes
             for (std::size_t unit = 0; unit < catalogue.units.size(); ++unit) {
@@ -78,8 +68,16 @@ TEST(DiscPlan, EveryDiscIsTheFullestFillOfWhatWasLeft)
                     EXPECT_NE(std::find(plan.tooLarge.begin(), plan.tooLarge.end(), int(unit)), plan.tooLarge.end());
             }
             for (const Disc &disc : plan.discs) {
-                EXPECT_EQ(disc.fill, fullestByEnumeration(plan.unitCosts, left, capacity));
-                EXPECT_TRUE(disc.optimal());
+                std::vector<std::int64_t> leftCosts;
+                for (const int unit : left)
+                    leftCosts.push_back(plan.unitCosts[std::size_t(unit)]);
+                const std::int64_t fullest = fullestByEnumeration(leftCosts, capacity);
+                EXPECT_LE(disc.fill, fullest);
+                EXPECT_GE(disc.upperBound, fullest);
+                if (disc.optimal() || limitsProveTheOptimum(leftCosts, capacity, limits, disc.plainBound)) {
+                    EXPECT_EQ(disc.fill, fullest);
+                    EXPECT_TRUE(disc.optimal());
+                }
                 std::int64_t fill = 0;
                 int files = 0;
                 for (const int unit : disc.units) {
@@ -133,7 +131,8 @@ TEST(DiscPlan, ManyLargeFilesFillEachDiscFullestForWhatWasLeft)
             for (const int unit : left)
                 sizes.push_back(plan.unitCosts[std::size_t(unit)]);
             SCOPED_TRACE(testing::Message() << "discs " << discs << ", " << left.size() << " units left");
-            EXPECT_EQ(disc.fill, *largestSubsetSumByBitset(sizes, capacity, std::size_t(1) << 24, searching.keepGoing));
+            // Every cost is a whole number of blocks: the checker counts the sums in blocks.
+            EXPECT_EQ(disc.fill, plainLargestSubsetSum(inUnits(sizes, 2048), capacity / 2048) * 2048);
             EXPECT_TRUE(disc.optimal());
             std::int64_t fill = 0;
             for (const int unit : disc.units) {

@@ -133,35 +133,43 @@ TEST(FillOptions, ImageByDefaultOnlyForANamedMedium)
 
 TEST(FillOptions, RefusesWithOneLineThatNamesTheFault)
 {
-    const std::vector<std::pair<std::vector<std::string>, std::string>> cases{
-        {{}, "no PATH given"},
-        {{"-s", "12x", "a"}, "-s: not a size"},
-        {{"--size", "0", "a"}, "--size: not a size of at least 1"},
-        {{"-s"}, "-s needs a value"},
-        {{"-b", "0", "a"}, "-b: not a size of at least 1"},
-        {{"--reserve", "650M", "a"}, "--reserve must leave room"},
-        {{"-g", "-1", "a"}, "-g: not a whole number"},
-        {{"--max-depth", "x", "a"}, "--max-depth: not a whole number"},
-        {{"-n", "0", "a"}, "-n: not a whole number of at least 1"},
-        {{"-n", "2", "--all", "a"}, "either --discs or --all"},
-        {{"-n", "2", "--disc", "3", "a"}, "--disc 3 lies beyond the 2 discs"},
-        {{"-0", "-n", "2", "a"}, "-0 prints one disc"},
-        {{"-0", "--json", "a"}, "either -0 or --json"},
-        {{"--time-limit", "0", "a"}, "--time-limit: not a number of seconds"},
-        {{"--time-limit", "-1", "a"}, "--time-limit: not a number of seconds"},
-        {{"--time-limit", "inf", "a"}, "--time-limit: not a number of seconds"},
-        {{"--all=yes", "a"}, "--all takes no value"},
-        {{"--image", "udf", "a"}, "--image: iso or none, not udf"},
-        {{"--bogus", "a"}, "unknown option: --bogus"},
-        {{"-x", "a"}, "unknown option: -x"},
+    struct Refusal {
+        const char *protects; // what the row keeps from being taken as a request
+        std::vector<std::string> words;
+        std::string reason; // part of the one line
     };
-    for (const auto &[words, reason] : cases) {
+    const std::vector<Refusal> cases{
+        {"a run with nothing to fill from", {}, "no PATH given"},
+        {"a size with a multiple that is none", {"-s", "12x", "a"}, "-s: not a size"},
+        {"a disc of no bytes", {"--size", "0", "a"}, "--size: not a size of at least 1"},
+        {"an option whose value is missing at the end", {"-s"}, "-s needs a value"},
+        {"blocks of no bytes", {"-b", "0", "a"}, "-b: not a size of at least 1"},
+        {"a reserve that leaves no room on the disc", {"--reserve", "650M", "a"}, "--reserve must leave room"},
+        {"a negative depth of folders kept together", {"-g", "-1", "a"}, "-g: not a whole number"},
+        {"a depth that is no number", {"--max-depth", "x", "a"}, "--max-depth: not a whole number"},
+        {"a plan of no discs", {"-n", "0", "a"}, "-n: not a whole number of at least 1"},
+        {"a count of discs and every disc at once", {"-n", "2", "--all", "a"}, "either --discs or --all"},
+        {"a disc beyond the discs planned", {"-n", "2", "--disc", "3", "a"}, "--disc 3 lies beyond the 2 discs"},
+        {"NUL-ended paths of several discs, which could not be told apart",
+         {"-0", "-n", "2", "a"},
+         "-0 prints one disc"},
+        {"two forms of output at once", {"-0", "--json", "a"}, "either -0 or --json"},
+        {"a time limit of no time", {"--time-limit", "0", "a"}, "--time-limit: not a number of seconds"},
+        {"a negative time limit", {"--time-limit", "-1", "a"}, "--time-limit: not a number of seconds"},
+        {"a time limit that never comes", {"--time-limit", "inf", "a"}, "--time-limit: not a number of seconds"},
+        {"a value given to a switch", {"--all=yes", "a"}, "--all takes no value"},
+        {"an image of a file system not modelled", {"--image", "udf", "a"}, "--image: iso or none, not udf"},
+        {"a long option misspelt", {"--bogus", "a"}, "unknown option: --bogus"},
+        {"a short option misspelt", {"-x", "a"}, "unknown option: -x"},
+    };
+    for (const Refusal &each : cases) {
+        SCOPED_TRACE(each.protects);
         try {
-            parse(words);
-            ADD_FAILURE() << "accepted: " << testing::PrintToString(words);
+            parse(each.words);
+            ADD_FAILURE() << "accepted: " << testing::PrintToString(each.words);
         } catch (const BadArguments &error) {
             const std::string message = error.what();
-            EXPECT_NE(message.find(reason), std::string::npos) << message;
+            EXPECT_NE(message.find(each.reason), std::string::npos) << message;
             EXPECT_EQ(message.find('\n'), std::string::npos) << message;
         }
     }

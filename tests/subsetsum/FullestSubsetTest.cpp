@@ -2,11 +2,14 @@
 // its members, and that every bound it claims holds.
 #include "subsetsum/FullestSubset.h"
 #include "subsetsum/ExactSumByPairs.h"
-#include "subsetsum/LargestSubsetSum.h"
 #include "subsetsum/SubsetByParts.h"
 #include "subsetsum/SubsetPicking.h"
 #include "subsetsum/SubsetWithSum.h"
 #include "subsetsum/SumBuckets.h"
+#include "tests/subsetsum/FullestSubsetContract.h"
+#include "tests/support/DrawnTuning.h"
+#include "tests/support/PlainSubsetSum.h"
+#include "tests/support/SubsetSumOracle.h"
 
 #include <gtest/gtest.h>
 
@@ -22,55 +25,12 @@ namespace {
 
 const KeepGoing always = [] { return true; };
 
-// Every subset sum, sorted and without repeats: each size merges the sums so far with
-// themselves shifted by it.
-std::vector<std::int64_t> everySubsetSum(std::span<const std::int64_t> sizes)
-{
-    std::vector<std::int64_t> sums{0};
-    for (const std::int64_t size : sizes) {
-        std::vector<std::int64_t> shifted = sums;
-        for (std::int64_t &sum : shifted)
-            sum += size;
-        std::vector<std::int64_t> merged;
-        std::merge(sums.begin(), sums.end(), shifted.begin(), shifted.end(), std::back_inserter(merged));
-        merged.erase(std::unique(merged.begin(), merged.end()), merged.end());
-        sums = std::move(merged);
-    }
-    return sums;
-}
-
-std::int64_t bestWithin(const std::vector<std::int64_t> &sums, std::int64_t limit)
-{
-    return *std::prev(std::upper_bound(sums.begin(), sums.end(), limit));
-}
-
-// Sizes of a random shape: some share a divisor (whole blocks), some are plain bytes; `wide`
-// lets them reach 2^40 units.
-std::vector<std::int64_t> randomSizes(std::mt19937_64 &random, int count, bool wide = true)
-{
-    const std::int64_t unit = std::vector<std::int64_t>{1, 1, 2048, 7}[random() % 4];
-    const std::int64_t largest =
-        std::vector<std::int64_t>{30, 1000, 1000000, std::int64_t(1) << 40}[random() % (wide ? 4 : 2)];
-    std::vector<std::int64_t> sizes;
-    for (int at = 0; at < count; ++at)
-        sizes.push_back(unit * std::uniform_int_distribution<std::int64_t>(1, largest)(random));
-    return sizes;
-}
-
-std::int64_t sumOf(std::span<const std::int64_t> sizes, const std::vector<int> &members)
-{
-    std::int64_t sum = 0;
-    for (const int member : members)
-        sum += sizes[std::size_t(member)];
-    return sum;
-}
-
 TEST(SumBuckets, ExactAtTheDivisorAndNeverMissingASumWhenCoarser)
 {
     std::mt19937_64 random(11);
     for (int trial = 0; trial < 60; ++trial) {
-        const auto sizes = randomSizes(random, 1 + trial % 14, false);
-        const auto sums = everySubsetSum(sizes);
+        const auto sizes = unitSizes(random, 1 + trial % 14, false);
+        const auto sums = distinctSubsetSums(sizes);
         const std::int64_t divisor = std::accumulate(sizes.begin(), sizes.end(), std::int64_t(0),
                                                      [](std::int64_t a, std::int64_t b) { return std::gcd(a, b); });
         for (const std::int64_t step : {divisor, divisor * 3, divisor * 64, sums.back() / 5 + 1}) {
@@ -112,7 +72,7 @@ TEST(SumBuckets, LongTablesHoldExactlyTheSubsetSums)
     const std::vector<std::int64_t> odd{4194301, 2097143, 1000003, 4160, 65, 64, 1};
     const auto coarse = SumBuckets::build(odd, 3, 3000000, always);
     ASSERT_TRUE(coarse);
-    for (const std::int64_t sum : everySubsetSum(odd)) {
+    for (const std::int64_t sum : distinctSubsetSums(odd)) {
         if (sum / 3 <= 3000000) {
             EXPECT_TRUE(coarse->marked(static_cast<std::uint64_t>(sum / 3))) << sum;
         }
@@ -124,7 +84,7 @@ TEST(SumBuckets, LongTablesHoldExactlyTheSubsetSums)
         std::vector<std::int64_t> sizes{4194301, 2097143, 1000003, 4160, 65, 64, 1};
         for (std::int64_t &size : sizes)
             size *= step;
-        const auto sums = everySubsetSum(sizes);
+        const auto sums = distinctSubsetSums(sizes);
         const std::uint64_t last = 7000000;
         int questions = 0;
         const auto buckets = SumBuckets::build(sizes, step, last, [&questions] { return ++questions > 0; });
@@ -150,12 +110,12 @@ TEST(SubsetPicking, LargestSubsetByHalvesNamesItsMembers)
 {
     std::mt19937_64 random(12);
     for (int trial = 0; trial < 80; ++trial) {
-        const auto sizes = randomSizes(random, trial % 21);
-        const auto sums = everySubsetSum(sizes);
+        const auto sizes = unitSizes(random, trial % 21);
+        const auto sums = distinctSubsetSums(sizes);
         const std::int64_t limit = std::uniform_int_distribution<std::int64_t>(0, sums.back() + 3)(random);
         const auto best = largestSubsetByHalves(sizes, limit, always);
         ASSERT_TRUE(best);
-        EXPECT_EQ(best->sum, bestWithin(sums, limit)) << trial;
+        EXPECT_EQ(best->sum, largestAtMost(sums, limit)) << trial;
         EXPECT_EQ(sumOf(sizes, best->members), best->sum);
         EXPECT_TRUE(std::is_sorted(best->members.begin(), best->members.end()));
         EXPECT_EQ(std::adjacent_find(best->members.begin(), best->members.end()), best->members.end());
@@ -167,7 +127,7 @@ TEST(SubsetWithSum, FindsMembersForEveryReachableSumAndNoneForOthers)
     std::mt19937_64 random(13);
     for (int trial = 0; trial < 40; ++trial) {
         const int count = 1 + trial % 45; // past the groups it lists whole
-        auto sizes = randomSizes(random, count);
+        auto sizes = unitSizes(random, count);
         for (auto &size : sizes)
             size = size % 5000 + 1; // keeps the bitsets small
         std::vector<int> subset;
@@ -192,22 +152,6 @@ void expectSubsetOf(std::span<const std::int64_t> sizes, const std::vector<int> 
     EXPECT_EQ(sumOf(sizes, members), sum);
     EXPECT_TRUE(std::is_sorted(members.begin(), members.end()));
     EXPECT_EQ(std::adjacent_find(members.begin(), members.end()), members.end());
-}
-
-// Sizes of which at most a few fit `capacity` at once: between capacity / (most + 1) and the
-// capacity, in whole `unit`s; with `distinct` > 0, only that many different sizes.
-std::vector<std::int64_t> fewFitting(std::mt19937_64 &random, int count, std::int64_t capacity, int most,
-                                     std::int64_t unit, int distinct = 0)
-{
-    std::uniform_int_distribution<std::int64_t> units(capacity / unit / (most + 1) + 1, capacity / unit);
-    std::vector<std::int64_t> values;
-    for (int at = 0; at < (distinct > 0 ? distinct : count); ++at)
-        values.push_back(unit * units(random));
-    std::vector<std::int64_t> sizes;
-    for (int at = 0; at < count; ++at)
-        sizes.push_back(distinct > 0 ? values[random() % values.size()] : values[std::size_t(at)]);
-    std::sort(sizes.begin(), sizes.end());
-    return sizes;
 }
 
 TEST(ExactSumByPairs, NamesASubsetWithTheTargetSumAndFindsOneAmongManySizes)
@@ -247,14 +191,14 @@ TEST(SubsetByParts, EndsOnTheFullestSubsetAtEverySplitAndOnlyAboveWhatIsKnown)
         const std::int64_t unit = trial % 5 == 0 ? 2048 : 1;
         auto sizes = trial % 2 == 0 ? fewFitting(random, 1 + trial % 16, unit * 100000, 1 + trial % 4, unit,
                                                  trial % 3 == 0 ? 4 : 0)
-                                    : randomSizes(random, 1 + trial % 16, false);
+                                    : unitSizes(random, 1 + trial % 16, false);
         std::sort(sizes.begin(), sizes.end());
-        const auto sums = everySubsetSum(sizes);
+        const auto sums = distinctSubsetSums(sizes);
         const std::int64_t limit = trial % 2 == 0 ? unit * 100000 + trial % 3
                                                   : std::uniform_int_distribution<std::int64_t>(0, sums.back())(random);
-        const std::int64_t optimum = bestWithin(sums, limit);
+        const std::int64_t optimum = largestAtMost(sums, limit);
         const std::int64_t known =
-            trial % 4 == 0 ? 0 : bestWithin(sums, std::uniform_int_distribution<std::int64_t>(0, optimum)(random));
+            trial % 4 == 0 ? 0 : largestAtMost(sums, std::uniform_int_distribution<std::int64_t>(0, optimum)(random));
         const int count = static_cast<int>(sizes.size());
         std::vector<int> splits{0, std::uniform_int_distribution<int>(0, count)(random)};
         for (const int together : {1, 2}) {
@@ -300,46 +244,6 @@ TEST(SubsetByParts, EndsOnTheFullestSubsetAtEverySplitAndOnlyAboveWhatIsKnown)
     EXPECT_FALSE(largestSubsetByParts(sizes, limit, 2, 0, std::uint64_t(1) << 40, 1 << 20, always).finished);
 }
 
-struct LimitsCase {
-    const char *name;
-    FullestSubsetLimits limits;
-};
-
-// The defaults solve 20 sizes whole. Small cores take every size above four through the fill
-// completed by pairs, the search by parts and then the cores and proofs; the others leave out
-// the first two to force small cores, the proving bitset (before the cores or after them), its
-// coarse buckets, and the halving that names the members of an optimum it found; the last
-// proves by parts alone.
-std::vector<LimitsCase> limitCases()
-{
-    FullestSubsetLimits smallCores;
-    smallCores.halvesCore = 4;
-    smallCores.bitsetCore = 5;
-    smallCores.bitsetCoreSums = 64;
-    smallCores.quietRounds = 3;
-    smallCores.quietRoundsBeforeExactProof = 3;
-    smallCores.proofWordSteps = std::uint64_t(1) << 22;
-    smallCores.eagerProofWordSteps = 0;
-    FullestSubsetLimits coresOnly = smallCores;
-    coresOnly.pairSteps = 0;
-    coresOnly.partsSteps = 0;
-    FullestSubsetLimits coarseProof = coresOnly;
-    coarseProof.maxBytes = 64;
-    coarseProof.proofWordSteps = 40;
-    FullestSubsetLimits eagerProof = coresOnly;
-    eagerProof.eagerProofWordSteps = coresOnly.proofWordSteps;
-    FullestSubsetLimits partsAlone = coresOnly;
-    partsAlone.partsSteps = FullestSubsetLimits{}.partsSteps;
-    partsAlone.quietRounds = partsAlone.quietRoundsBeforeExactProof = 0;
-    partsAlone.proofWordSteps = 0;
-    return {{"defaults", {}},
-            {"small cores", smallCores},
-            {"cores only", coresOnly},
-            {"coarse proof", coarseProof},
-            {"eager proof", eagerProof},
-            {"parts alone", partsAlone}};
-}
-
 void expectHonestFill(std::span<const std::int64_t> sizes, std::int64_t capacity, const FullestSubset &fill,
                       std::int64_t optimum)
 {
@@ -353,57 +257,92 @@ void expectHonestFill(std::span<const std::int64_t> sizes, std::int64_t capacity
     EXPECT_GE(fill.upperBound, optimum);
     EXPECT_LE(fill.upperBound, fill.plainBound);
     EXPECT_GE(fill.plainBound, optimum);
+    if (fill.optimal()) {
+        EXPECT_EQ(fill.sum, optimum);
+    }
 }
 
-std::int64_t divisorOfFitting(std::span<const std::int64_t> sizes, std::int64_t capacity)
+// Limits that send the fills down one path each, with what that path must show over the trials.
+struct PathCase {
+    const char *name;
+    FullestSubsetLimits limits;
+    int boundedBelowThePlainBound; // at least so many fills neither optimal nor merely under the plain bound
+    int provenBelowThePlainBound;  // at least so many optimal fills under the plain bound
+};
+
+std::vector<PathCase> pathCases()
 {
-    std::int64_t divisor = 0;
-    for (const std::int64_t size : sizes)
-        if (size <= capacity)
-            divisor = std::gcd(divisor, size);
-    return std::max<std::int64_t>(divisor, 1);
+    // No fill by pairs, no search by parts, small cores: the cores and then the proof.
+    FullestSubsetLimits coresOnly;
+    coresOnly.halvesCore = 4;
+    coresOnly.bitsetCore = 5;
+    coresOnly.bitsetCoreSums = 64;
+    coresOnly.quietRounds = 3;
+    coresOnly.quietRoundsBeforeExactProof = 3;
+    coresOnly.proofWordSteps = std::uint64_t(1) << 22;
+    coresOnly.eagerProofWordSteps = 0;
+    coresOnly.pairSteps = 0;
+    coresOnly.partsSteps = 0;
+    FullestSubsetLimits coarseProof = coresOnly;
+    coarseProof.maxBytes = 64;
+    coarseProof.proofWordSteps = 40;
+    FullestSubsetLimits partsAlone = coresOnly;
+    partsAlone.partsSteps = FullestSubsetLimits{}.partsSteps;
+    partsAlone.quietRounds = partsAlone.quietRoundsBeforeExactProof = 0;
+    partsAlone.proofWordSteps = 0;
+    return {{"coarse buckets bound fills that no exact proof reaches", coarseProof, 1, 0},
+            {"the search by parts alone proves most fills that are not full", partsAlone, 0, 61}};
 }
 
+// Random sizes and capacities, each searched with the default limits, with limits drawn from
+// their ranges, and with limits that force one path: every fill honest, every optimum it claims
+// true, and optimal wherever the limits allow no less.
 TEST(FullestSubset, MatchesEveryOptimumItClaimsAndBoundsItOtherwise)
 {
     std::mt19937_64 random(14);
-    const std::vector<LimitsCase> cases = limitCases();
-    std::vector<int> boundedBetween(cases.size(), 0); // neither optimal nor merely the plain bound
-    std::vector<int> proven(cases.size(), 0);         // optimal below the plain bound
+    std::mt19937_64 tunings(41);
+    const std::vector<PathCase> paths = pathCases();
+    std::vector<int> boundedBelow(paths.size(), 0);
+    std::vector<int> provenBelow(paths.size(), 0);
     for (int trial = 0; trial < 200; ++trial) {
-        auto sizes = randomSizes(random, 1 + trial % 20);
+        auto sizes = unitSizes(random, 1 + trial % 20);
         if (trial % 7 == 0)
             sizes[0] = 0; // an empty file: never chosen, never counted
-        const auto sums = everySubsetSum(sizes);
+        const auto sums = distinctSubsetSums(sizes);
         const std::int64_t capacity = std::uniform_int_distribution<std::int64_t>(0, sums.back() * 3 / 4 + 1)(random);
-        const std::int64_t optimum = bestWithin(sums, capacity);
-        for (std::size_t at = 0; at < cases.size(); ++at) {
-            const LimitsCase &limits = cases[at];
+        const std::int64_t optimum = largestAtMost(sums, capacity);
+        const auto search = [&](const FullestSubsetLimits &limits, const std::string &name) {
+            SCOPED_TRACE(testing::Message() << name << ", trial " << trial << ", capacity " << capacity);
             std::vector<std::int64_t> improvements;
-            const FullestSubset fill = fullestSubset(sizes, capacity, limits.limits,
+            const FullestSubset fill = fullestSubset(sizes, capacity, limits,
                                                      {always, [&](std::int64_t sum) { improvements.push_back(sum); }});
-            SCOPED_TRACE(testing::Message() << limits.name << ", trial " << trial << ", capacity " << capacity);
             expectHonestFill(sizes, capacity, fill, optimum);
-            if (fill.optimal()) {
-                EXPECT_EQ(fill.sum, optimum);
-            }
-            // Whole cores, or an exact proof within the memory bound and the word steps.
-            const std::string name = limits.name;
-            const bool provable =
-                name == "defaults" || (name != "coarse proof" && name != "parts alone" &&
-                                       fill.plainBound / divisorOfFitting(sizes, capacity) < 10000000);
-            if (provable) {
+            if (limitsProveTheOptimum(sizes, capacity, limits, fill.plainBound)) {
                 EXPECT_TRUE(fill.optimal());
             }
-            boundedBetween[at] += fill.sum < fill.upperBound && fill.upperBound < fill.plainBound ? 1 : 0;
-            proven[at] += fill.optimal() && fill.sum < fill.plainBound ? 1 : 0;
-            ASSERT_FALSE(improvements.empty());
+            EXPECT_FALSE(improvements.empty());
             EXPECT_TRUE(std::is_sorted(improvements.begin(), improvements.end()));
-            EXPECT_EQ(improvements.back(), fill.sum);
+            if (!improvements.empty()) {
+                EXPECT_EQ(improvements.back(), fill.sum);
+            }
+            return fill;
+        };
+        search({}, "defaults");
+        for (int draw = 0; draw < 3; ++draw) {
+            // Efforts and bytes up to 2^22, which these few sizes never need more of.
+            const FullestSubsetLimits drawn = drawnTuning(tunings, fullestSubsetLimitRanges, std::uint64_t(1) << 22);
+            search(drawn, "limits drawn: " + describeTuning(drawn, fullestSubsetLimitRanges));
+        }
+        for (std::size_t at = 0; at < paths.size(); ++at) {
+            const FullestSubset fill = search(paths[at].limits, paths[at].name);
+            boundedBelow[at] += fill.sum < fill.upperBound && fill.upperBound < fill.plainBound ? 1 : 0;
+            provenBelow[at] += fill.optimal() && fill.sum < fill.plainBound ? 1 : 0;
         }
     }
-    EXPECT_GT(boundedBetween[3], 0) << "coarse buckets should bound some fills below the plain bound";
-    EXPECT_GT(proven[5], 60) << "the search by parts should prove most fills that are not full";
+    for (std::size_t at = 0; at < paths.size(); ++at) {
+        EXPECT_GE(boundedBelow[at], paths[at].boundedBelowThePlainBound) << paths[at].name;
+        EXPECT_GE(provenBelow[at], paths[at].provenBelowThePlainBound) << paths[at].name;
+    }
 }
 
 // Hundreds and thousands of sizes with the default limits, against a plain bitset over every
@@ -441,7 +380,8 @@ TEST(FullestSubset, ManySizesReachTheOptimumAndProveIt)
         for (const std::int64_t unit : {1, 2048}) {
             const std::int64_t capacity = unit * (std::int64_t(1) << 19) + (unit > 1 ? 777 : 0);
             const std::vector<std::int64_t> sizes = shape(capacity, unit);
-            const std::int64_t optimum = *largestSubsetSumByBitset(sizes, capacity, std::size_t(1) << 26, always);
+            // Every size is a whole number of units: the checker counts the sums in units.
+            const std::int64_t optimum = plainLargestSubsetSum(inUnits(sizes, unit), capacity / unit) * unit;
             const FullestSubset fill = fullestSubset(sizes, capacity, {}, {always, {}});
             SCOPED_TRACE(testing::Message() << name << ", unit " << unit);
             expectHonestFill(sizes, capacity, fill, optimum);

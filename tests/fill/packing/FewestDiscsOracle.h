@@ -1,5 +1,6 @@
 // The fewest discs for a few items by trying every order of filling: the plain answer that the
-// packing's searches are checked against.
+// packing's searches are checked against (the fullest fill of one disc comes from the shared
+// subset-sum oracle).
 #pragma once
 
 #include <algorithm>
@@ -36,21 +37,6 @@ inline int fewestDiscsByEnumeration(std::span<const std::int64_t> sizes, std::in
         }
     }
     return count == 0 ? 0 : best[every].discs;
-}
-
-// The fullest subset of `sizes` within `capacity`, by enumeration.
-inline std::int64_t fullestByEnumeration(std::span<const std::int64_t> sizes, std::int64_t capacity)
-{
-    std::int64_t fullest = 0;
-    for (std::uint32_t mask = 0; mask < (std::uint32_t(1) << sizes.size()); ++mask) {
-        std::int64_t sum = 0;
-        for (std::size_t item = 0; item < sizes.size(); ++item)
-            if (mask >> item & 1)
-                sum += sizes[item];
-        if (sum <= capacity)
-            fullest = std::max(fullest, sum);
-    }
-    return fullest;
 }
 
 // Sizes in (0, capacity], largest first, in shapes that make packing hard in different ways:

@@ -8,6 +8,7 @@
 #include "fill/packing/OneDiscFewer.h"
 #include "fill/packing/PairedDiscs.h"
 #include "tests/fill/packing/FewestDiscsOracle.h"
+#include "tests/support/SubsetSumOracle.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +37,7 @@ void expectPacking(const Packing &packing, std::span<const std::int64_t> sizes, 
 PackingTunables drawnTunables(std::mt19937_64 &random)
 {
     PackingTunables tunables;
-    for (const TunableRange &range : packingTunableRanges) {
+    for (const auto &range : packingTunableRanges) {
         // Efforts spread over their range by orders of magnitude, so that small ones come up.
         const std::int64_t most = std::min<std::int64_t>(range.most, range.least + (std::int64_t(1) << 20));
         const int bits = std::uniform_int_distribution<int>(
