@@ -6,6 +6,10 @@ import random
 KB = 1024
 MB = 1024 * 1024
 GB = 1024 * MB
+SECTOR = 2048
+VOB_SIZE = 1073709056  # the title VOB files of a DVD-Video disc
+ALIGNED_UNIT = 6144  # a Blu-ray stream's aligned unit
+FAT32_LIMIT = 4294967295  # the largest file FAT32 holds
 
 # Targets as a user types them into the window: a number with "MB", so 4.7 GB is 4812.8 MB.
 TARGETS = {
@@ -14,7 +18,12 @@ TARGETS = {
     "4.7 GB": 4700000000,
     "8.5 GB": 8500000000,
     "25 GB": 25000000000,
+    "25,025,314,816": 25025314816,  # a single-layer Blu-ray to the byte
+    "50 GB": 50000000000,
+    "50,050,629,632": 50050629632,  # a dual-layer Blu-ray to the byte
 }
+# The targets every folder and family is run onto.
+MEDIA = ["650 MB", "700 MB", "4.7 GB", "8.5 GB", "25 GB", "25,025,314,816", "50 GB"]
 
 
 def uniform(rng, low, high):
@@ -64,6 +73,74 @@ def hd_films(rng, n):
     return [uniform(rng, 1e9, 15e9) for _ in range(n)]
 
 
+def camera_recordings(rng, n):
+    # A camera splits each recording into chapters at the FAT32 limit, the last one shorter;
+    # a few short clips lie between them.
+    sizes = []
+    while len(sizes) < n:
+        if rng.random() < 0.2:
+            sizes.append(uniform(rng, 20 * MB, 2 * GB))
+        else:
+            sizes += [FAT32_LIMIT] * uniform(rng, 2, 12) + [uniform(rng, 1 * MB, FAT32_LIMIT - 1)]
+    return sizes[:n]
+
+
+def podcasts(rng, n):
+    # Episodes at 128 kbit/s, 16,000 bytes per second of 10 to 120 minutes, each with the same
+    # 45,231-byte tag: every size is 45,231 modulo 16,000.
+    return [16000 * uniform(rng, 600, 7200) + 45231 for _ in range(n)]
+
+
+def dvd_video(rng, n):
+    # Rips of DVD-Video discs: per disc VIDEO_TS.IFO, .BUP and .VOB, then per title set its
+    # IFO and BUP, a menu VOB and the title VOBs of 1,073,709,056 bytes, the last one shorter.
+    # Every size is a whole number of 2,048-byte sectors.
+    sizes = []
+    while len(sizes) < n:
+        info = SECTOR * uniform(rng, 6, 12)
+        sizes += [info, info, SECTOR * uniform(rng, 0, 200) or SECTOR]
+        for _ in range(uniform(rng, 1, 4)):
+            title_info = SECTOR * uniform(rng, 10, 60)
+            sizes += [title_info, title_info, SECTOR * uniform(rng, 1, 30000)]
+            sizes += [VOB_SIZE] * uniform(rng, 0, 6) + [SECTOR * uniform(rng, 1, VOB_SIZE // SECTOR)]
+    return sizes[:n]
+
+
+def bluray_streams(rng, n):
+    # The stream files of Blu-ray discs: aligned units of 6,144 bytes, from short clips and
+    # menus to main features of 15 to 40 GB.
+    sizes = []
+    for _ in range(n):
+        if rng.random() < 0.1:
+            sizes.append(ALIGNED_UNIT * uniform(rng, 15e9 / ALIGNED_UNIT, 40e9 / ALIGNED_UNIT))
+        else:
+            sizes.append(ALIGNED_UNIT * uniform(rng, 1, 2e9 / ALIGNED_UNIT))
+    return sizes
+
+
+def blocks_of_4096(rng, n):
+    # Disk images, databases, preallocated files: whole 4,096-byte blocks, 1 MB to 4 GB.
+    return [4096 * int(256 * (4096 ** rng.random())) for _ in range(n)]
+
+
+def arithmetic_steps(rng, n):
+    # Sizes in arithmetic progression: a first size of 1 to 10 MB and a step of 0.2 to 1 MB.
+    first, step = uniform(rng, 1e6, 1e7), uniform(rng, 2e5, 1e6)
+    sizes = [first + k * step for k in range(n)]
+    rng.shuffle(sizes)
+    return sizes
+
+
+def coarse_units(rng, n):
+    # One to four units of 64 MB plus under a kilobyte.
+    return [uniform(rng, 1, 4) * 64 * MB + uniform(rng, 0, 999) for _ in range(n)]
+
+
+def powers_of_two(rng, n):
+    # Powers of two from 4 KB to 4 GB, each up to 7 bytes off.
+    return [2 ** uniform(rng, 12, 32) + uniform(rng, -7, 7) for _ in range(n)]
+
+
 def mib_plus_noise(rng, n):
     # Whole MB of 1 to 32 plus 0 to 4095 bytes, as files padded to whole blocks would be.
     return [uniform(rng, 1, 32) * MB + uniform(rng, 0, 4095) for _ in range(n)]
@@ -93,7 +170,11 @@ def cd_rips(rng, n):
     return [uniform(rng, 690e6, 700e6) for _ in range(n)]
 
 
-REALISTIC = [music, lossless_audio, photos, raw_photos, ebooks, mixed, videos, iso_images, hd_films]
+REALISTIC = [music, lossless_audio, photos, raw_photos, ebooks, mixed, videos, iso_images, hd_films,
+             camera_recordings, podcasts, dvd_video, bluray_streams, blocks_of_4096]
+
+# Further targets for some folders.
+EXTRA_MEDIA = {camera_recordings: ["50,050,629,632"]}
 
 # The hard families: (shape, file counts, target names).
 HARD = [
@@ -106,6 +187,9 @@ HARD = [
     (split_archives, [60, 100, 200], ["4.7 GB"]),
     (split_archives, [100, 150, 200, 254], ["650 MB"]),
     (cd_rips, [60, 100, 150], ["4.7 GB"]),
+    (arithmetic_steps, [254], MEDIA),
+    (coarse_units, [254], MEDIA),
+    (powers_of_two, [254], MEDIA),
 ]
 
 
