@@ -123,7 +123,10 @@ void writeJson(std::ostream &out, const Catalogue &catalogue, const DiscPlan &pl
             for (int file = files.firstFile; file < files.firstFile + files.fileCount; ++file) {
                 const ScannedFile &scanned = catalogue.files[std::size_t(file)];
                 out << separator << indent << "{\"path\": " << jsonString(scanned.path)
-                    << ", \"size\": " << scanned.size << '}';
+                    << ", \"size\": " << scanned.size;
+                if (!scanned.linkTarget.empty())
+                    out << ", \"link\": " << jsonString(scanned.linkTarget);
+                out << '}';
                 separator = ",\n";
             }
         }

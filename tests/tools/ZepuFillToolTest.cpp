@@ -279,6 +279,11 @@ TEST(ZepuFillTool, LinksAreLinksUnlessFollowedAndWhatCannotBeReadSetsTheStatus)
               (std::vector<std::string>{"zepu-fill: cannot read folder " + root + "locked: Permission denied",
                                         "disc 1: 350 bytes, 0.00% of 1073741824, 5 files, optimal"}));
 
+    const ToolRun json = runTool({"--json", root + "to-file", root + "real"});
+    EXPECT_NE(json.out.find("{\"path\": \"" + root + "to-file\", \"size\": 0, \"link\": \"real\"}"), std::string::npos)
+        << json.out;
+    EXPECT_NE(json.out.find("{\"path\": \"" + root + "real\", \"size\": 300}"), std::string::npos) << json.out;
+
     // Followed, the link to a file is a second name of it, and the folder behind the link has
     // been read already.
     const ToolRun followed =
