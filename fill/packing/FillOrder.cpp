@@ -3,7 +3,6 @@
 // leaves the least room. If one finds no room, the fill is not taken.
 #include "fill/packing/FillOrder.h"
 
-#include "fill/packing/FullestFirst.h"
 #include "fill/packing/QuickFill.h"
 
 #include <algorithm>
@@ -257,7 +256,7 @@ std::vector<OrderedDisc> sortedByFill(std::vector<OrderedDisc> placed)
 
 std::vector<OrderedDisc> orderByFill(std::span<const std::int64_t> sizes, std::int64_t capacity, const Packing &packing,
                                      const PackingTunables &tunables, const FullestSubsetLimits &limits,
-                                     const SubsetSearchWatch &watch)
+                                     const SubsetSearchWatch &watch, FullestFirst::Proof proof)
 {
     FullestFirst fullest(sizes, tunables);
     std::vector<char> placed(sizes.size(), 1);
@@ -280,7 +279,7 @@ std::vector<OrderedDisc> orderByFill(std::span<const std::int64_t> sizes, std::i
         if (fullestLoad == plain || !watch.keepGoing()) { // once stopped, nothing more is proven
             disc = {ordering.take(fullestDisc), fullestLoad, plain, plain};
         } else {
-            const FullestSubset best = fullest.fill(capacity, limits, watch);
+            const FullestSubset best = fullest.fill(capacity, limits, watch, proof);
             disc = {best.members, best.sum, best.upperBound, best.plainBound};
             if (best.sum == fullestLoad)
                 disc.items = ordering.take(fullestDisc);
