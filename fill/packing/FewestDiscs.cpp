@@ -80,6 +80,7 @@ FewestDiscs fewestDiscs(std::span<const std::int64_t> descending, std::int64_t c
     const KeepGoing &keepGoing = watch.keepGoing;
     int lower = discCountBounds(descending, capacity, tunables, 0).best();
     Packing best;
+    std::vector<OrderedDisc> sequential; // disc after disc fullest, with its bounds, while it is the best
     const auto report = [&] {
         if (watch.progress)
             watch.progress(best.discCount(), lower);
@@ -87,6 +88,7 @@ FewestDiscs fewestDiscs(std::span<const std::int64_t> descending, std::int64_t c
     const auto consider = [&](Packing plan) {
         if (!plan.discs.empty() && (best.discs.empty() || plan.discCount() < best.discCount())) {
             best = std::move(plan);
+            sequential.clear();
             report();
         }
     };
@@ -98,11 +100,13 @@ FewestDiscs fewestDiscs(std::span<const std::int64_t> descending, std::int64_t c
         Packing firstFit = firstFitDecreasing(descending, capacity);
         Packing bestFit = bestFitDecreasing(descending, capacity);
         consider(firstFit.discCount() <= bestFit.discCount() ? std::move(firstFit) : std::move(bestFit));
-        // Disc after disc fullest is kept where it needs no more discs: its order is the one wanted.
-        Packing fullest =
-            packingOf(discAfterDisc(descending, capacity, false, tunables, limits, keepGoing, best.discCount(), proof));
-        if (!fullest.discs.empty()) {
-            best = std::move(fullest);
+        // Disc after disc fullest is kept where it needs no more discs: its order is the one
+        // wanted, and its discs are proven already.
+        std::vector<OrderedDisc> fullest =
+            discAfterDisc(descending, capacity, false, tunables, limits, keepGoing, best.discCount(), proof);
+        if (!fullest.empty()) {
+            best = packingOf(fullest);
+            sequential = std::move(fullest);
             report();
         }
         if (best.discCount() > lower)
@@ -142,7 +146,9 @@ FewestDiscs fewestDiscs(std::span<const std::int64_t> descending, std::int64_t c
         }
         searchExactly(stepsLeft);
     }
-    result.discs = orderByFill(descending, capacity, best, tunables, limits, {keepGoing, {}}, proof);
+    result.discs = sequential.empty()
+                       ? orderByFill(descending, capacity, best, tunables, limits, {keepGoing, {}}, proof)
+                       : sortedByFill(std::move(sequential));
     result.lowerBound = lower;
     return result;
 }

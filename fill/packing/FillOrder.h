@@ -26,3 +26,6 @@ std::vector<OrderedDisc> orderByFill(std::span<const std::int64_t> sizes, std::i
                                      const PackingTunables &tunables, const FullestSubsetLimits &limits,
                                      const SubsetSearchWatch &watch,
                                      FullestFirst::Proof proof = FullestFirst::Proof::overEveryItem);
+
+// The same discs fullest first, their bounds kept true at their new places.
+std::vector<OrderedDisc> sortedByFill(std::vector<OrderedDisc> placed);
