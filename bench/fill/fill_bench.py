@@ -14,6 +14,12 @@ files' bytes in whole sectors (--image none), as the peers do; dirsplit also get
 420000-byte reserve back, so that it fills the same size. CPU seconds are user + system
 of the whole process, memory its peak resident set, both from GNU time.
 
+With --image, each case also plans ISO images (zepu-fill -s MEDIUM, whose default is --image iso,
+writing graft-point catalogues) and measures every disc's real image: the larger of what
+`xorriso -as mkisofs -r -J` and `genisoimage -r -J` print with -print-size for the catalogue
+(xorriso alone, at -iso-level 3, where a file needs it). Beside it dirsplit as its users run it,
+-s MEDIUM with its own 420000-byte reserve, its path lists measured the same way.
+
 --million adds 1,000,000 files (photo sizes) onto dvd, zepu-fill against fpart crawling the same
 tree in the same run; --whole-megabytes adds 3,000 files of whole megabytes plus a few bytes onto
 cd74 without blocks, the family where each disc's proof is hardest."""
@@ -219,6 +225,73 @@ def run_dirsplit(fitting, capacity, timeout):
 PEERS = (("fpart", run_fpart), ("ffd", run_fpart_sorted), ("dirsplit", run_dirsplit), ("gaffitter", run_gaffitter))
 
 
+def image_size(catalogue, level3):
+    """The larger of the two makers' images of a graft-point list, in bytes."""
+    sizes = []
+    makers = [["xorriso", "-as", "mkisofs", "-r", "-J"] + (["-iso-level", "3"] if level3 else [])]
+    if not level3:
+        makers.append(["genisoimage", "-quiet", "-r", "-J"])
+    for maker in makers:
+        done = subprocess.run(maker + ["-print-size", "-graft-points", "-path-list", catalogue],
+                              capture_output=True, text=True)
+        if done.returncode == 0 and done.stdout.split():
+            sizes.append(int(done.stdout.split()[-1]) * BLOCK)
+    return max(sizes) if sizes else None
+
+
+def image_gaps(capacity, catalogues, sizes_by_source):
+    """Unused bytes per disc on its real image (negative: the image does not fit)."""
+    gaps = []
+    for catalogue in catalogues:
+        with open(catalogue, encoding="utf-8", errors="surrogateescape") as lines:
+            sources = [line.rstrip("\n").split("=", 1)[1].replace("\\=", "=") for line in lines if "=" in line]
+        level3 = any(sizes_by_source.get(source, 0) > 0xFFFFFFFF for source in sources)
+        size = image_size(catalogue, level3)
+        gaps.append(None if size is None else capacity - size)
+    return gaps
+
+
+def run_zepu_images(tool, root, medium, work, rule):
+    """zepu-fill planning images by `rule` (its options), with a catalogue per disc in `work`;
+    CPU seconds and the lists."""
+    prefix = os.path.join(work, "zepu" + "".join(rule) + "-")
+    with tempfile.NamedTemporaryFile("r") as usage:
+        subprocess.run(["/usr/bin/time", "-f", "%U %S", "-o", usage.name, tool, "--all", "-s", medium] + rule +
+                       ["--catalogue", prefix + "%d.list", "--json", root], capture_output=True, text=True,
+                       check=True)
+        user, system = usage.read().split()
+    number, lists = 1, []
+    while os.path.exists(f"{prefix}{number}.list"):
+        lists.append(f"{prefix}{number}.list")
+        number += 1
+    return float(user) + float(system), lists
+
+
+def run_dirsplit_images(fitting, capacity, timeout, work):
+    """dirsplit -s MEDIUM as its users run it (its reserve kept); its path lists in `work`."""
+    listing = "".join(f"{rounded(size)} {path}\n" for path, size in fitting)
+    try:
+        subprocess.run(["dirsplit", "-T", "-", "-s", str(capacity), "-b", str(BLOCK), "-o", "0", "-p", "vol_"],
+                       input=listing, cwd=work, capture_output=True, text=True, check=True, timeout=timeout)
+    except subprocess.TimeoutExpired:
+        return None
+    number, lists = 1, []
+    while os.path.exists(os.path.join(work, f"vol_{number}.list")):
+        lists.append(os.path.join(work, f"vol_{number}.list"))
+        number += 1
+    return lists
+
+
+def describe_images(gaps):
+    """Full discs' median unused bytes on the real image, the largest, and the discs over."""
+    measured = [g for g in gaps if g is not None]
+    full = measured[:-1] or measured
+    over = sum(1 for g in measured if g < 0)
+    if not full:
+        return "-"
+    return f"median {int(statistics.median(full)):>9} largest {max(full):>9} over {over}"
+
+
 def describe(gaps):
     """Unused bytes: disc 1, the median and the largest of the full discs (all but the last)."""
     full = gaps[:-1] or gaps
@@ -245,6 +318,23 @@ def row(name, tool, root, files, medium, arguments):
     print(f"{name:28} {discs:6} {plan['lowerBound']:6} {'yes' if plan['minimal'] else 'NO':>7} "
           f"{proven:>5}/{discs:<5} {cpu:6.2f} {peak:6.1f} | {len(sequential['discs']):6} {sequential_cpu:6.2f} | "
           f"{peer_text}{'  MORE DISCS THAN ' + ', '.join(beaten) if beaten else ''}", flush=True)
+    if arguments.image:
+        sizes = dict(files)
+        work = tempfile.mkdtemp(prefix="zepu-fill-images-")
+        try:
+            for rule in ([], ["--sequential"]):
+                cpu_images, lists = run_zepu_images(tool, root, medium, work, rule)
+                print(f"{'':28} zepu-fill image {' '.join(rule) or '(fewest discs)':14} {len(lists):5} discs, "
+                      f"{cpu_images:6.2f} CPU s, unused on the image: "
+                      f"{describe_images(image_gaps(capacity, lists, sizes))}", flush=True)
+            split_lists = run_dirsplit_images(fitting, capacity, arguments.peer_timeout, work)
+            if split_lists is None:
+                print(f"{'':28} dirsplit image (timed out)", flush=True)
+            else:
+                print(f"{'':28} dirsplit image {len(split_lists):5} discs, unused on the image: "
+                      f"{describe_images(image_gaps(capacity, split_lists, sizes))}", flush=True)
+        finally:
+            shutil.rmtree(work)
     if arguments.detail:
         sizes = dict(files)
         print(f"{'':28} unused bytes (disc 1, median and largest of the full discs): "
@@ -292,6 +382,8 @@ def main():
     parser.add_argument("--peers", action=argparse.BooleanOptionalAction, default=True)
     parser.add_argument("--detail", action="store_true", help="print the unused bytes of the discs too")
     parser.add_argument("--peer-timeout", type=float, default=300)
+    parser.add_argument("--image", action="store_true",
+                        help="also plan ISO images and measure each disc's real image (zepu-fill, dirsplit)")
     parser.add_argument("--million", action="store_true", help="add 1,000,000 files onto dvd (about 70 s)")
     parser.add_argument("--whole-megabytes", action="store_true", help="add the whole-megabyte family")
     arguments = parser.parse_args()
