@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 std::int64_t roundedUp(std::int64_t size, std::int64_t block)
 {
@@ -200,19 +201,49 @@ void Planner::fullestFirst()
         plan_.lowerBound = placedBound();
 }
 
+// With a check, proofs on the costs would not hold for the discs as checked: the fills are
+// looked for briefly. Where discs come out over, the plan is made again with the costs' room
+// lowered by the largest excess the check found, and of the two mended plans the one with fewer
+// discs is kept. The lower bound is the one on the whole room: it holds for both.
 void Planner::fewestDiscs()
 {
-    const FewestDiscs fewest =
-        ::fewestDiscs(itemSizes_, space_.capacity(), tunables_, limits_, {watch_.keepGoing, watch_.discCount});
-    for (const OrderedDisc &disc : fewest.discs)
-        addDisc(unitsOf(disc.items, static_cast<int>(plan_.discs.size()) + 1), disc.upperBound, disc.plainBound);
-    if (plan_.discs.empty())
-        addDisc(empty_, 0, 0);
-    plan_.lowerBound = std::max(1, fewest.lowerBound);
-    const std::size_t tooLarge = plan_.tooLarge.size();
-    mend(0, true);
-    if (plan_.tooLarge.size() > tooLarge)
-        plan_.lowerBound = placedBound(); // units that fail the check alone were counted
+    const FullestFirst::Proof proof = space_.check ? FullestFirst::Proof::poolOnly : FullestFirst::Proof::overEveryItem;
+    const DiscPlan start = plan_;
+    std::int64_t excess = 0;
+    int lowerBound = 0;
+    std::optional<DiscPlan> kept;
+    for (const bool lowered : {false, true}) {
+        if (lowered && excess == 0)
+            break;
+        plan_ = start;
+        const std::int64_t capacity = space_.capacity() - (lowered ? excess : 0);
+        const FewestDiscs fewest =
+            ::fewestDiscs(itemSizes_, capacity, tunables_, limits_,
+                          {watch_.keepGoing, lowered ? std::function<void(int, int)>{} : watch_.discCount}, proof);
+        for (const OrderedDisc &disc : fewest.discs) {
+            // Bounds found in a lowered room say nothing of the whole room.
+            addDisc(unitsOf(disc.items, static_cast<int>(plan_.discs.size()) + 1),
+                    lowered ? space_.capacity() : disc.upperBound, lowered ? space_.capacity() : disc.plainBound);
+        }
+        if (!lowered) {
+            lowerBound = fewest.lowerBound;
+            for (const Disc &disc : plan_.discs)
+                excess = std::max(excess, disc.discSize - space_.overhead - disc.fill);
+            // Every item still fits the lowered room.
+            if (!itemSizes_.empty())
+                excess = std::min(excess, space_.capacity() - itemSizes_.front());
+        }
+        if (plan_.discs.empty())
+            addDisc(empty_, 0, 0);
+        plan_.lowerBound = std::max(1, lowerBound);
+        const std::size_t tooLarge = plan_.tooLarge.size();
+        mend(0, true);
+        if (plan_.tooLarge.size() > tooLarge)
+            plan_.lowerBound = placedBound(); // units that fail the check alone were counted
+        if (!kept || plan_.discs.size() < kept->discs.size())
+            kept = plan_;
+    }
+    plan_ = std::move(*kept);
 }
 
 int Planner::placedBound() const

@@ -20,7 +20,8 @@ constexpr std::size_t boundEvery = 64; // discs between two checks of the bound 
 // than `mostDiscs` discs are needed or `keepGoing` says no.
 std::vector<OrderedDisc> discAfterDisc(std::span<const std::int64_t> descending, std::int64_t capacity,
                                        bool largestFirst, const PackingTunables &tunables,
-                                       const FullestSubsetLimits &limits, const KeepGoing &keepGoing, int mostDiscs)
+                                       const FullestSubsetLimits &limits, const KeepGoing &keepGoing, int mostDiscs,
+                                       FullestFirst::Proof proof)
 {
     FullestFirst fullest(descending, tunables);
     std::vector<OrderedDisc> discs;
@@ -45,7 +46,7 @@ std::vector<OrderedDisc> discAfterDisc(std::span<const std::int64_t> descending,
             fullest.take(std::span(&first, 1));
             room -= descending[std::size_t(first)];
         }
-        FullestSubset best = fullest.fill(room, limits, watch);
+        FullestSubset best = fullest.fill(room, limits, watch, proof);
         fullest.take(best.members);
         OrderedDisc disc{std::move(best.members), best.sum, best.upperBound, best.plainBound};
         if (first >= 0) {
@@ -71,7 +72,7 @@ Packing packingOf(const std::vector<OrderedDisc> &discs)
 
 FewestDiscs fewestDiscs(std::span<const std::int64_t> descending, std::int64_t capacity,
                         const PackingTunables &tunables, const FullestSubsetLimits &limits,
-                        const FewestDiscsWatch &watch)
+                        const FewestDiscsWatch &watch, FullestFirst::Proof proof)
 {
     FewestDiscs result;
     if (descending.empty())
@@ -79,6 +80,7 @@ FewestDiscs fewestDiscs(std::span<const std::int64_t> descending, std::int64_t c
     const KeepGoing &keepGoing = watch.keepGoing;
     int lower = discCountBounds(descending, capacity, tunables, 0).best();
     Packing best;
+    std::vector<OrderedDisc> sequential; // disc after disc fullest, with its bounds, while it is the best
     const auto report = [&] {
         if (watch.progress)
             watch.progress(best.discCount(), lower);
@@ -86,6 +88,7 @@ FewestDiscs fewestDiscs(std::span<const std::int64_t> descending, std::int64_t c
     const auto consider = [&](Packing plan) {
         if (!plan.discs.empty() && (best.discs.empty() || plan.discCount() < best.discCount())) {
             best = std::move(plan);
+            sequential.clear();
             report();
         }
     };
@@ -97,16 +100,18 @@ FewestDiscs fewestDiscs(std::span<const std::int64_t> descending, std::int64_t c
         Packing firstFit = firstFitDecreasing(descending, capacity);
         Packing bestFit = bestFitDecreasing(descending, capacity);
         consider(firstFit.discCount() <= bestFit.discCount() ? std::move(firstFit) : std::move(bestFit));
-        // Disc after disc fullest is kept where it needs no more discs: its order is the one wanted.
-        Packing fullest =
-            packingOf(discAfterDisc(descending, capacity, false, tunables, limits, keepGoing, best.discCount()));
-        if (!fullest.discs.empty()) {
-            best = std::move(fullest);
+        // Disc after disc fullest is kept where it needs no more discs: its order is the one
+        // wanted, and its discs are proven already.
+        std::vector<OrderedDisc> fullest =
+            discAfterDisc(descending, capacity, false, tunables, limits, keepGoing, best.discCount(), proof);
+        if (!fullest.empty()) {
+            best = packingOf(fullest);
+            sequential = std::move(fullest);
             report();
         }
         if (best.discCount() > lower)
             consider(packingOf(
-                discAfterDisc(descending, capacity, true, tunables, limits, keepGoing, best.discCount() - 1)));
+                discAfterDisc(descending, capacity, true, tunables, limits, keepGoing, best.discCount() - 1, proof)));
         if (best.discCount() > lower && keepGoing()) {
             lower = std::max(lower, discCountBounds(descending, capacity, tunables, best.discCount()).best());
             report();
@@ -141,7 +146,9 @@ FewestDiscs fewestDiscs(std::span<const std::int64_t> descending, std::int64_t c
         }
         searchExactly(stepsLeft);
     }
-    result.discs = orderByFill(descending, capacity, best, tunables, limits, {keepGoing, {}});
+    result.discs = sequential.empty()
+                       ? orderByFill(descending, capacity, best, tunables, limits, {keepGoing, {}}, proof)
+                       : sortedByFill(std::move(sequential));
     result.lowerBound = lower;
     return result;
 }

@@ -27,7 +27,9 @@ struct FewestDiscs {
     bool minimal() const { return static_cast<int>(discs.size()) == lowerBound; }
 };
 
-// `descending`: sizes in (0, capacity], largest first; items are their indices.
+// `descending`: sizes in (0, capacity], largest first; items are their indices. With
+// Proof::poolOnly each disc's fill is looked for briefly and proven only where it proves itself:
+// for callers whose discs are checked afterwards, where a proof on the sizes would not hold.
 FewestDiscs fewestDiscs(std::span<const std::int64_t> descending, std::int64_t capacity,
                         const PackingTunables &tunables, const FullestSubsetLimits &limits,
-                        const FewestDiscsWatch &watch);
+                        const FewestDiscsWatch &watch, FullestFirst::Proof proof = FullestFirst::Proof::overEveryItem);

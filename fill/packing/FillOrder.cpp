@@ -3,7 +3,6 @@
 // leaves the least room. If one finds no room, the fill is not taken.
 #include "fill/packing/FillOrder.h"
 
-#include "fill/packing/FullestFirst.h"
 #include "fill/packing/QuickFill.h"
 
 #include <algorithm>
@@ -232,32 +231,11 @@ DiscItems Ordering::fullestLeft()
     return taken;
 }
 
-// Fullest first. A disc's bounds were proven over the items on it and after it where it was
-// placed; at its new place the discs after it come from no earlier place than the earliest of
-// them, whose bounds hold for all of those items.
-std::vector<OrderedDisc> sortedByFill(std::vector<OrderedDisc> placed)
-{
-    std::vector<std::size_t> order(placed.size());
-    for (std::size_t at = 0; at < order.size(); ++at)
-        order[at] = at;
-    std::stable_sort(order.begin(), order.end(),
-                     [&placed](std::size_t a, std::size_t b) { return placed[a].fill > placed[b].fill; });
-    std::vector<OrderedDisc> sorted(placed.size());
-    std::size_t earliest = placed.size();
-    for (std::size_t at = order.size(); at-- > 0;) {
-        earliest = std::min(earliest, order[at]);
-        sorted[at] = placed[order[at]];
-        sorted[at].upperBound = placed[earliest].upperBound;
-        sorted[at].plainBound = placed[earliest].plainBound;
-    }
-    return sorted;
-}
-
 } // namespace
 
 std::vector<OrderedDisc> orderByFill(std::span<const std::int64_t> sizes, std::int64_t capacity, const Packing &packing,
                                      const PackingTunables &tunables, const FullestSubsetLimits &limits,
-                                     const SubsetSearchWatch &watch)
+                                     const SubsetSearchWatch &watch, FullestFirst::Proof proof)
 {
     FullestFirst fullest(sizes, tunables);
     std::vector<char> placed(sizes.size(), 1);
@@ -280,7 +258,7 @@ std::vector<OrderedDisc> orderByFill(std::span<const std::int64_t> sizes, std::i
         if (fullestLoad == plain || !watch.keepGoing()) { // once stopped, nothing more is proven
             disc = {ordering.take(fullestDisc), fullestLoad, plain, plain};
         } else {
-            const FullestSubset best = fullest.fill(capacity, limits, watch);
+            const FullestSubset best = fullest.fill(capacity, limits, watch, proof);
             disc = {best.members, best.sum, best.upperBound, best.plainBound};
             if (best.sum == fullestLoad)
                 disc.items = ordering.take(fullestDisc);
@@ -293,4 +271,25 @@ std::vector<OrderedDisc> orderByFill(std::span<const std::int64_t> sizes, std::i
         ordered.push_back(std::move(disc));
     }
     return sortedByFill(std::move(ordered));
+}
+
+// A disc's bounds were proven over the items on it and after it where it was placed; at its new
+// place the discs after it come from no earlier place than the earliest of them, whose bounds
+// hold for all of those items.
+std::vector<OrderedDisc> sortedByFill(std::vector<OrderedDisc> placed)
+{
+    std::vector<std::size_t> order(placed.size());
+    for (std::size_t at = 0; at < order.size(); ++at)
+        order[at] = at;
+    std::stable_sort(order.begin(), order.end(),
+                     [&placed](std::size_t a, std::size_t b) { return placed[a].fill > placed[b].fill; });
+    std::vector<OrderedDisc> sorted(placed.size());
+    std::size_t earliest = placed.size();
+    for (std::size_t at = order.size(); at-- > 0;) {
+        earliest = std::min(earliest, order[at]);
+        sorted[at] = placed[order[at]];
+        sorted[at].upperBound = placed[earliest].upperBound;
+        sorted[at].plainBound = placed[earliest].plainBound;
+    }
+    return sorted;
 }

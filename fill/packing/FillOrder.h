@@ -4,6 +4,7 @@
 // gathers on the last discs, and their number never grows.
 #pragma once
 
+#include "fill/packing/FullestFirst.h"
 #include "fill/packing/Packing.h"
 #include "fill/packing/PackingTunables.h"
 #include "subsetsum/FullestSubset.h"
@@ -19,7 +20,12 @@ struct OrderedDisc {
     std::int64_t plainBound = 0; // the bound known without searching
 };
 
-// `sizes` in (0, capacity]; `packing` places every item once.
+// `sizes` in (0, capacity]; `packing` places every item once. With Proof::poolOnly the fills are
+// looked for briefly and proven only where they prove themselves.
 std::vector<OrderedDisc> orderByFill(std::span<const std::int64_t> sizes, std::int64_t capacity, const Packing &packing,
                                      const PackingTunables &tunables, const FullestSubsetLimits &limits,
-                                     const SubsetSearchWatch &watch);
+                                     const SubsetSearchWatch &watch,
+                                     FullestFirst::Proof proof = FullestFirst::Proof::overEveryItem);
+
+// The same discs fullest first, their bounds kept true at their new places.
+std::vector<OrderedDisc> sortedByFill(std::vector<OrderedDisc> placed);

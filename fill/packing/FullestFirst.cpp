@@ -3,6 +3,7 @@
 // grows, and the last pool is every item left, whose search bounds the fill by itself.
 #include "fill/packing/FullestFirst.h"
 
+#include "fill/packing/FullestByUnits.h"
 #include "fill/packing/QuickFill.h"
 #include "subsetsum/ExactSumByPairs.h"
 #include "subsetsum/LargestSubsetSum.h"
@@ -12,8 +13,12 @@
 
 namespace {
 
-constexpr std::int64_t quickNodes = 1 << 14; // of the short search of a pool
-constexpr std::size_t poolShare = 8;         // a grown pool holds at most this share of the items left
+constexpr std::int64_t quickNodes = 1 << 14;              // of the short search of a pool
+constexpr std::size_t poolShare = 8;                      // a grown pool holds at most this share of the items left
+constexpr std::int64_t unitsTogether = 16;                // items a disc holds at least for a fill by units
+constexpr std::int64_t unitLevels = 1024;                 // whole units in the fill's table, at most
+constexpr std::int64_t unitCells = std::int64_t(1) << 23; // bits of the fill's table, at most
+constexpr std::int64_t unitsRetry = 64;                   // discs between two tries where it proved nothing
 
 } // namespace
 
@@ -88,6 +93,35 @@ FullestSubset FullestFirst::fill(std::int64_t capacity, const FullestSubsetLimit
         found.sum = filled;
         return found;
     };
+    const auto proven = [&](std::span<const int> members) {
+        pooledLast_ = true;
+        FullestSubset found = itemsOf(members, proving);
+        found.upperBound = found.plainBound = proving;
+        if (watch.improved)
+            watch.improved(found.sum);
+        return found;
+    };
+    // Where many items fill a disc, sizes of whole units plus a little can need hundreds of them
+    // for a fill to the byte, which prefixes completed by a pair do not reach, or have no such
+    // fill at all: before the search over every item, the fill by units, taken where it proves
+    // itself.
+    const auto byUnits = [&]() -> std::optional<FullestSubset> {
+        // Where it proved nothing, it is tried again only now and then.
+        if (proving <= 0 || std::int64_t(together) < unitsTogether ||
+            (!unitsProved_ && ++unitsSkipped_ % unitsRetry != 0))
+            return std::nullopt;
+        const auto fill = fullestByUnits(poolSizes, capacity, unitLevels, unitCells);
+        unitsProved_ = fill && fill->proven;
+        if (!unitsProved_)
+            return std::nullopt;
+        pooledLast_ = fill->sum == proving;
+        FullestSubset found = itemsOf(fill->members, fill->sum);
+        found.upperBound = fill->sum;
+        found.plainBound = proving;
+        if (watch.improved)
+            watch.improved(found.sum);
+        return found;
+    };
     for (;;) {
         const bool whole = takePool(poolSize);
         if (whole && proof == Proof::overEveryItem)
@@ -96,14 +130,8 @@ FullestSubset FullestFirst::fill(std::int64_t capacity, const FullestSubsetLimit
             proving > 0 ? subsetWithSumByPairs(poolSizes, proving, std::uint64_t(tunables_.poolPairSteps) * pool.size(),
                                                random_, watch.keepGoing)
                         : std::nullopt;
-        if (members) {
-            pooledLast_ = true;
-            FullestSubset found = itemsOf(*members, proving);
-            found.upperBound = found.plainBound = proving;
-            if (watch.improved)
-                watch.improved(found.sum);
-            return found;
-        }
+        if (members)
+            return proven(*members);
         if (proof == Proof::poolOnly || !watch.keepGoing()) {
             const QuickFill quick = quickFill(poolSizes, capacity, quickNodes);
             FullestSubset found = itemsOf(quick.members, quick.sum);
@@ -117,6 +145,8 @@ FullestSubset FullestFirst::fill(std::int64_t capacity, const FullestSubsetLimit
     }
     // Every item left that fits; the search's bounds hold for all of them.
     takePool(2 * leftCount_);
+    if (const auto found = byUnits())
+        return *found;
     const FullestSubset searched = fullestSubset(poolSizes, capacity, limits, watch);
     FullestSubset found = itemsOf(searched.members, searched.sum);
     found.upperBound = searched.upperBound;

@@ -50,5 +50,7 @@ private:
     WideSum leftTotal_ = 0;
     std::int64_t divisor_ = 1; // of every size: it divides every sum of the items left
     std::mt19937_64 random_;
-    bool pooledLast_ = true; // the last fill with a proof came from a pool
+    bool pooledLast_ = true;  // the last fill with a proof came from a pool
+    bool unitsProved_ = true; // the last fill by units was proven
+    std::int64_t unitsSkipped_ = 0;
 };

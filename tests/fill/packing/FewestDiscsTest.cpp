@@ -4,6 +4,7 @@
 #include "fill/packing/FewestDiscs.h"
 #include "fill/packing/DiscCountBounds.h"
 #include "fill/packing/FitDecreasing.h"
+#include "fill/packing/FullestByUnits.h"
 #include "fill/packing/FullestFirst.h"
 #include "fill/packing/OneDiscFewer.h"
 #include "fill/packing/PairedDiscs.h"
@@ -188,6 +189,38 @@ TEST(FewestDiscs, DiscAfterDiscFillsAreBoundedTruly)
         EXPECT_TRUE(nothing.members.empty());
         EXPECT_EQ(nothing.sum, 0);
     }
+}
+
+// Sizes of whole units plus a little: the fill by units never passes the capacity, sums its
+// members, and where it says proven, no subset is fuller.
+TEST(FewestDiscs, FillByUnitsIsProvenOnlyWhereNothingIsFuller)
+{
+    std::mt19937_64 random(50);
+    int proven = 0;
+    for (int trial = 0; trial < 600; ++trial) {
+        const std::int64_t capacity = std::uniform_int_distribution<std::int64_t>(500, 8000)(random);
+        std::int64_t unit = 1;
+        while (capacity / unit > 16)
+            unit *= 2;
+        std::vector<std::int64_t> sizes;
+        for (int item = 0; item < 1 + trial % 14; ++item)
+            sizes.push_back(std::uniform_int_distribution<std::int64_t>(1, 6)(random) * unit +
+                            std::uniform_int_distribution<std::int64_t>(0, unit / 16)(random));
+        SCOPED_TRACE(testing::PrintToString(sizes) + " into " + std::to_string(capacity));
+        const std::optional<UnitsFill> fill = fullestByUnits(sizes, capacity, 16, std::int64_t(1) << 20);
+        ASSERT_TRUE(fill.has_value());
+        std::int64_t sum = 0;
+        for (const int member : fill->members)
+            sum += sizes[std::size_t(member)];
+        EXPECT_EQ(fill->sum, sum);
+        EXPECT_LE(sum, capacity);
+        const std::int64_t fullest = fullestByEnumeration(sizes, capacity);
+        if (fill->proven) {
+            EXPECT_EQ(sum, fullest);
+            ++proven;
+        }
+    }
+    EXPECT_GT(proven, 300);
 }
 
 // Told to stop at once, the plan still holds every item; the count it claims is still true.
