@@ -9,14 +9,17 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <stdexcept>
 
 namespace {
 
 constexpr std::string_view usage =
     "usage: zepu-fill [OPTIONS] PATH...\n"
+    "       zepu-fill [OPTIONS] --files-from LIST | --sizes-from LIST [PATH...]\n"
     "\n"
     "Fills a disc, or disc after disc, as full as possible with the files found at the PATHs\n"
-    "(folders are read with every folder below them) and prints the files of each disc.\n"
+    "(folders are read with every folder below them) or named in a LIST, and prints the files\n"
+    "of each disc.\n"
     "\n"
     "Target:\n"
     "  -s, --size SIZE         the disc's size (default 650M): bytes, a number with K, M, G\n"
@@ -40,6 +43,16 @@ constexpr std::string_view usage =
     "                          every folder DEPTH levels below a given folder is one unit:\n"
     "                          all its files go on the same disc, or none (0: each given\n"
     "                          folder); a unit larger than the disc is left out\n"
+    "  -L, --follow            count a symbolic link as the file it names and read the\n"
+    "                          folder it names (build the image with -f); without it a\n"
+    "                          link is kept as a link, of no size\n"
+    "      --exclude GLOB      leave out the files and folders GLOB matches (repeatable):\n"
+    "                          without a /, by their names; with one, by their paths below\n"
+    "                          the given folder (see the manual)\n"
+    "      --files-from LIST   the files named in LIST, one a line (- for stdin)\n"
+    "      --sizes-from LIST   SIZE<TAB>NAME lines, as du -ab and find -printf '%s\\t%p\\n'\n"
+    "                          print them: files that need not be on this machine\n"
+    "      --null-input        the LIST's entries end with a NUL, not a newline\n"
     "\n"
     "Discs:\n"
     "  -n, --discs N           fill N discs: disc 1 the fullest of all, disc 2 the fullest\n"
@@ -75,9 +88,11 @@ constexpr std::string_view usage =
     "      --help              show this text\n"
     "      --version           print the version\n"
     "\n"
-    "Exit status: 0 on success, 1 when no PATH could be read, the output could not be\n"
-    "written or memory ran out, 2 for bad arguments, 128 + the signal's number after a\n"
-    "stop signal (130 after Ctrl-C). zepu-fill writes no files but those asked for.\n";
+    "Exit status: 0 on success, 1 when a file or folder given could not be read in full\n"
+    "(the plan holds the rest), the output or a file asked for could not be written or\n"
+    "memory ran out, 2 for bad arguments or a bad LIST, 3 when nothing given could be\n"
+    "read, 128 + the signal's number after a stop signal (130 after Ctrl-C). zepu-fill\n"
+    "writes no files but those asked for.\n";
 
 int wholeNumber(std::string_view option, std::string_view text, int least)
 {
@@ -242,6 +257,24 @@ FillOptions parseFillOptions(std::span<const std::string_view> arguments)
         } else if (name == "--json") {
             flag();
             json = true;
+        } else if (name == "-L" || name == "--follow") {
+            flag();
+            options.followLinks = true;
+        } else if (name == "--exclude") {
+            const std::string_view glob = value();
+            try {
+                options.excluded.emplace_back(glob);
+            } catch (const std::invalid_argument &) {
+                throw BadArguments("--exclude: a pattern that names nothing: " + std::string(glob));
+            }
+        } else if (name == "--files-from" || name == "--sizes-from") {
+            std::optional<std::string> &list = name == "--files-from" ? options.filesFrom : options.sizesFrom;
+            if (list)
+                throw BadArguments(std::string(name) + " given twice");
+            list = value();
+        } else if (name == "--null-input") {
+            flag();
+            options.listSeparator = '\0';
         } else if (name == "--time-limit") {
             options.timeLimit = seconds(name, value());
         } else {
@@ -264,7 +297,11 @@ FillOptions parseFillOptions(std::span<const std::string_view> arguments)
     if (options.reserve >= options.target)
         throw BadArguments("--reserve must leave room on the disc: " + std::to_string(options.reserve) + " of " +
                            std::to_string(options.target) + " bytes");
-    if (options.paths.empty())
+    if (options.filesFrom == "-" && options.sizesFrom == "-")
+        throw BadArguments("only one list can come from standard input");
+    if (options.listSeparator == '\0' && !options.filesFrom && !options.sizesFrom)
+        throw BadArguments("--null-input reads a LIST: add --files-from or --sizes-from");
+    if (options.paths.empty() && !options.filesFrom && !options.sizesFrom)
         throw BadArguments("no PATH given (see --help)");
     if (catalogueFormGiven && !options.catalogue)
         throw BadArguments("--catalogue-format needs --catalogue");

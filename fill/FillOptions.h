@@ -2,6 +2,7 @@
 #pragma once
 
 #include "fill/DiscCatalogue.h"
+#include "fill/ExcludePattern.h"
 
 #include <cstdint>
 #include <optional>
@@ -33,6 +34,11 @@ struct FillOptions {
     OutputForm output = OutputForm::list;
     std::optional<double> timeLimit; // seconds
     std::vector<std::string> paths;
+    bool followLinks = false;             // -L: a link counts as what it names
+    std::vector<ExcludePattern> excluded; // --exclude, in the order given
+    std::optional<std::string> filesFrom; // a list of files on this machine
+    std::optional<std::string> sizesFrom; // a list of sizes and names
+    char listSeparator = '\n';            // '\0' with --null-input
     bool help = false;
     bool version = false;
 

@@ -1,43 +1,56 @@
-// The scan over the platform's directory listing, which already leaves out links to folders
-// and dangling links. Each folder is listed whole and closed before its subfolders are read,
-// so deep trees hold one listing at a time.
+// The scan over folder handles. Each folder is listed whole and its listing sorted before its
+// subfolders are read, so a deep tree holds one listing and one open handle per level.
 #include "fill/FolderScan.h"
 
-#include "platform/DirectoryListing.h"
+#include "platform/FolderHandle.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <numeric>
 #include <sys/stat.h>
+#include <unordered_map>
+#include <unordered_set>
 
-using namespace platform;
+using platform::FolderEntry;
+using platform::FolderHandle;
 
 namespace {
 
-struct Entry {
-    std::string name;
-    bool folder = false;
-    std::int64_t size = 0;
+// Warnings named one by one; past these, one line counts the rest.
+constexpr std::int64_t namedWarnings = 5;
+
+struct Identity {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    bool operator==(const Identity &) const = default;
 };
 
-class Scan {
-public:
-    Scan(const ScanRules &rules, const std::function<void(const std::string &)> &warn, Catalogue &catalogue)
-        : rules_(rules), warn_(warn), catalogue_(catalogue)
+struct IdentityHash {
+    std::size_t operator()(const Identity &identity) const
     {
+        return std::hash<std::uint64_t>{}(identity.inode * 0x9e3779b97f4a7c15u ^ identity.device);
     }
+};
 
-    void path(const std::string &given);
+Identity identityOf(const struct stat &status)
+{
+    return {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};
+}
 
-private:
-    bool folder(const std::string &path, int depth, bool inUnit);
-    void addFile(std::string path, std::int64_t size, bool inUnit);
+// A name in a folder: what a given file is, as opposed to the file it names (a hard link has
+// two names).
+struct EntryKey {
+    Identity folder;
+    std::string name;
+    bool operator==(const EntryKey &) const = default;
+};
 
-    std::size_t discPathAt_ = 0; // of the given path being read
-
-    const ScanRules &rules_;
-    const std::function<void(const std::string &)> &warn_;
-    Catalogue &catalogue_;
+struct EntryKeyHash {
+    std::size_t operator()(const EntryKey &key) const
+    {
+        return IdentityHash{}(key.folder) ^ std::hash<std::string>{}(key.name);
+    }
 };
 
 std::string withoutTrailingSlashes(std::string path)
@@ -47,80 +60,402 @@ std::string withoutTrailingSlashes(std::string path)
     return path;
 }
 
+// Paths on a disc in the order a scan of that tree gives: names compared folder by folder.
+bool inScanOrder(std::string_view a, std::string_view b)
+{
+    const auto rank = [](char c) { return c == '/' ? 0 : static_cast<unsigned char>(c) + 1; };
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                        [&](char x, char y) { return rank(x) < rank(y); });
+}
+
+// The folder a path names its last entry in.
+std::string folderOf(const std::string &path)
+{
+    const std::size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// The target of the link at `path`; 0 or an errno value.
+int linkTargetOf(const std::string &path, std::string &target)
+{
+    const FolderHandle folder = FolderHandle::open(folderOf(path));
+    return folder.isOpen() ? folder.linkTarget(path.substr(path.find_last_of('/') + 1), target) : folder.error();
+}
+
+// Errors that leave a link as a link when it is to be followed: it names nothing (now).
+bool namesNothing(int error)
+{
+    return error == ENOENT || error == ENOTDIR || error == ELOOP;
+}
+
+class Scan {
+public:
+    Scan(const ScanRules &rules, const std::function<void(const std::string &)> &warn, Catalogue &catalogue)
+        : rules_(rules), warn_(warn), catalogue_(catalogue)
+    {
+    }
+
+    void path(const std::string &given);
+    void list(const FileList &list);
+    void finish();
+
+private:
+    bool folder(const FolderHandle &handle, const std::string &path, int depth, bool inUnit);
+    void entry(const FolderHandle &folder, const Identity &folderIdentity, const FolderEntry &entry,
+               const std::string &prefix, int depth, bool inUnit);
+    void linkAsLink(const std::string &path, const struct stat &status, bool inUnit,
+                    const std::function<int(std::string &)> &readTarget);
+    void addFile(std::string path, const struct stat &status, std::int64_t size, std::string linkTarget, bool inUnit);
+    void listedFiles(const FileList &list, const std::vector<std::size_t> &order);
+    void listedSizes(const FileList &list, const std::vector<std::size_t> &order);
+    bool openUnitOf(const std::string &name, const std::string &listName);
+    bool reachedBefore(const std::string &path);
+
+    bool keepGoing()
+    {
+        stopped_ = stopped_ || (rules_.keepGoing && !rules_.keepGoing());
+        return !stopped_;
+    }
+    bool excludedHere(std::string_view path, bool folder) const
+    {
+        return excluded(rules_.excluded, path.substr(std::min(discPathAt_, path.size())), folder);
+    }
+    bool deeperThanAllowed(int depth) const { return rules_.maxDepth && depth > *rules_.maxDepth; }
+    void cannotRead(const std::string &what, int error);
+    void special(const std::string &path);
+
+    const ScanRules &rules_;
+    const std::function<void(const std::string &)> &warn_;
+    Catalogue &catalogue_;
+    std::size_t discPathAt_ = 0; // in the paths of the given path or list being read
+    bool stopped_ = false;
+    std::unordered_set<Identity, IdentityHash> foldersRead_;
+    std::unordered_set<EntryKey, EntryKeyHash> givenEntries_;          // given files and listed names
+    std::unordered_map<Identity, std::size_t, IdentityHash> dataUnit_; // of a file with several names
+    std::string firstSpecial_;
+    std::int64_t foldersListed_ = 0;      // folders named in --files-from lists
+    std::optional<std::string> listUnit_; // the path on the disc of the listed unit open last
+};
+
+void Scan::cannotRead(const std::string &what, int error)
+{
+    if (++catalogue_.passedOver <= namedWarnings)
+        warn_("cannot read " + what + ": " + std::strerror(error));
+}
+
+void Scan::special(const std::string &path)
+{
+    if (catalogue_.specialFiles++ == 0)
+        firstSpecial_ = path;
+}
+
+void Scan::finish()
+{
+    if (catalogue_.passedOver > namedWarnings)
+        warn_("and " + std::to_string(catalogue_.passedOver - namedWarnings) +
+              " more folders or files that could not be read");
+    if (catalogue_.specialFiles == 1)
+        warn_("passed over a FIFO, socket or device, which holds no data for a disc: " + firstSpecial_);
+    else if (catalogue_.specialFiles > 1)
+        warn_("passed over " + std::to_string(catalogue_.specialFiles) +
+              " FIFOs, sockets or devices, which hold no data for a disc; the first: " + firstSpecial_);
+    if (foldersListed_ > 0)
+        warn_("passed over " + std::to_string(foldersListed_) + (foldersListed_ == 1 ? " folder" : " folders") +
+              " named in --files-from: a list names files (a folder given as a PATH is read whole)");
+}
+
+// Whether a given file or listed name was reached already: in a folder read before, or given
+// before. Remembers it otherwise.
+bool Scan::reachedBefore(const std::string &path)
+{
+    struct stat status {};
+    if (stat(folderOf(path).c_str(), &status) != 0)
+        return false;
+    EntryKey key{identityOf(status), path.substr(path.find_last_of('/') + 1)};
+    return foldersRead_.contains(key.folder) || !givenEntries_.insert(std::move(key)).second;
+}
+
 void Scan::path(const std::string &given)
 {
+    if (!keepGoing())
+        return;
     catalogue_.roots.push_back(given);
     struct stat status {};
-    if (stat(given.c_str(), &status) != 0) {
-        warn_("cannot read " + given + ": " + std::strerror(errno));
+    if (lstat(given.c_str(), &status) != 0) {
+        cannotRead(given, errno);
         return;
     }
-    if (!S_ISDIR(status.st_mode)) {
-        discPathAt_ = given.find_last_of('/') + 1; // a given file lies at the disc's root
-        addFile(given, status.st_size, false);
-        ++catalogue_.readablePaths;
-        return;
-    }
+    struct stat target = status;
+    const int followError = S_ISLNK(status.st_mode) && stat(given.c_str(), &target) != 0 ? errno : 0;
     const std::string path = withoutTrailingSlashes(given);
-    discPathAt_ = path == "/" ? 1 : path.size() + 1;
-    if (folder(path, 0, false))
-        ++catalogue_.readablePaths;
-}
-
-void Scan::addFile(std::string path, std::int64_t size, bool inUnit)
-{
-    if (!inUnit)
-        catalogue_.units.push_back({path, static_cast<int>(catalogue_.files.size()), 0});
-    ++catalogue_.units.back().fileCount;
-    ScannedFile &file = catalogue_.files.emplace_back();
-    file.path = std::move(path);
-    file.size = size;
-    file.root = static_cast<std::uint32_t>(catalogue_.roots.size() - 1);
-    file.discPathAt = discPathAt_;
-}
-
-// False, with a warning, when the folder cannot be listed.
-bool Scan::folder(const std::string &path, int depth, bool inUnit)
-{
-    const std::string prefix = path == "/" ? path : path + "/";
-    std::vector<Entry> entries;
-    TSearchRec record;
-    int result = FindFirst(prefix + "*", faAnyFile, record);
-    for (; result == 0; result = FindNext(record)) {
-        if (record.Name != "." && record.Name != "..")
-            entries.push_back({record.Name, (record.Attr & faDirectory) != 0, record.Size});
+    if (S_ISDIR(target.st_mode)) {
+        const FolderHandle top = FolderHandle::open(path);
+        if (!top.isOpen()) {
+            cannotRead("folder " + path, top.error());
+            return;
+        }
+        discPathAt_ = path == "/" ? 1 : path.size() + 1;
+        if (folder(top, path, 0, false))
+            ++catalogue_.readablePaths;
+        return;
     }
-    FindClose(record);
-    if (result != ENOENT) {
-        warn_("cannot read folder " + path + ": " + std::strerror(result));
+    if (rules_.followLinks && followError != 0 && !namesNothing(followError)) {
+        cannotRead(given, followError);
+        return;
+    }
+    ++catalogue_.readablePaths;
+    discPathAt_ = path.find_last_of('/') + 1; // a given file lies at the disc's root
+    if (excludedHere(path, false) || reachedBefore(path))
+        return;
+    if (S_ISLNK(status.st_mode) && (!rules_.followLinks || followError != 0))
+        linkAsLink(path, status, false, [&](std::string &linkTarget) { return linkTargetOf(path, linkTarget); });
+    else if (S_ISREG(target.st_mode))
+        addFile(path, target, target.st_size, {}, false);
+    else
+        special(path);
+}
+
+// False when nothing of the folder could be read.
+bool Scan::folder(const FolderHandle &handle, const std::string &path, int depth, bool inUnit)
+{
+    struct stat own {};
+    if (const int error = handle.status(own)) {
+        cannotRead("folder " + path, error);
+        return false;
+    }
+    const Identity identity = identityOf(own);
+    if (!foldersRead_.insert(identity).second)
+        return true; // read already, through another path
+    std::vector<FolderEntry> entries;
+    const int result = handle.list(entries, [&] { return keepGoing(); });
+    if (stopped_)
+        return true;
+    if (result != 0) {
+        cannotRead("folder " + path, result);
         if (entries.empty())
             return false;
     }
-    std::sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) { return a.name < b.name; });
+    std::sort(entries.begin(), entries.end(),
+              [](const FolderEntry &a, const FolderEntry &b) { return a.name < b.name; });
 
     const bool opensUnit = !inUnit && rules_.keepTogether == depth;
     if (opensUnit)
         catalogue_.units.push_back({path, static_cast<int>(catalogue_.files.size()), 0});
-    inUnit = inUnit || opensUnit;
-    for (const Entry &entry : entries) {
-        if (!entry.folder)
-            addFile(prefix + entry.name, entry.size, inUnit);
-        else if (!rules_.maxDepth || depth < *rules_.maxDepth)
-            folder(prefix + entry.name, depth + 1, inUnit);
+    const std::string prefix = path == "/" ? path : path + "/";
+    for (const FolderEntry &each : entries) {
+        if (!keepGoing())
+            break;
+        entry(handle, identity, each, prefix, depth, inUnit || opensUnit);
     }
     if (opensUnit && catalogue_.units.back().fileCount == 0)
         catalogue_.units.pop_back(); // a folder kept together that holds no file
     return true;
 }
 
+void Scan::entry(const FolderHandle &folder, const Identity &folderIdentity, const FolderEntry &entry,
+                 const std::string &prefix, int depth, bool inUnit)
+{
+    std::string path = prefix + entry.name;
+    struct stat status = entry.status;
+    if (S_ISLNK(status.st_mode) && rules_.followLinks) {
+        struct stat target {};
+        if (const int error = folder.statusOf(entry.name, true, target); error == 0)
+            status = target;
+        else if (!namesNothing(error))
+            return cannotRead(path, error);
+    }
+    const bool isFolder = S_ISDIR(status.st_mode);
+    if (excludedHere(path, isFolder))
+        return;
+    if (isFolder) {
+        if (deeperThanAllowed(depth + 1))
+            return;
+        const FolderHandle subfolder = folder.subfolder(entry.name, S_ISLNK(entry.status.st_mode));
+        if (!subfolder.isOpen())
+            return cannotRead("folder " + path, subfolder.error());
+        this->folder(subfolder, path, depth + 1, inUnit);
+        return;
+    }
+    if (!givenEntries_.empty() && givenEntries_.contains({folderIdentity, entry.name}))
+        return; // given as a file of its own before
+    if (S_ISLNK(status.st_mode))
+        linkAsLink(path, status, inUnit, [&](std::string &target) { return folder.linkTarget(entry.name, target); });
+    else if (S_ISREG(status.st_mode))
+        addFile(std::move(path), status, status.st_size, {}, inUnit);
+    else
+        special(path);
+}
+
+void Scan::linkAsLink(const std::string &path, const struct stat &status, bool inUnit,
+                      const std::function<int(std::string &)> &readTarget)
+{
+    std::string target;
+    if (const int error = readTarget(target))
+        return cannotRead(path, error);
+    addFile(path, status, 0, std::move(target), inUnit);
+}
+
+void Scan::addFile(std::string path, const struct stat &status, std::int64_t size, std::string linkTarget, bool inUnit)
+{
+    if (!inUnit)
+        catalogue_.units.push_back({path, static_cast<int>(catalogue_.files.size()), 0});
+    const std::size_t unit = catalogue_.units.size() - 1;
+    ++catalogue_.units.back().fileCount;
+    // The image makers store the data of a file's names once: a name in the unit that already
+    // brings it adds none. Names in other units are counted whole, as they may go on other discs.
+    const bool known = status.st_ino != 0; // not for listed sizes
+    if (inUnit && size > 0 && known && (status.st_nlink > 1 || rules_.followLinks)) {
+        const auto [carrier, added] = dataUnit_.try_emplace(identityOf(status), unit);
+        if (!added && carrier->second == unit)
+            size = 0;
+        carrier->second = unit;
+    }
+    ScannedFile &file = catalogue_.files.emplace_back();
+    file.path = std::move(path);
+    file.size = size;
+    file.linkTarget = std::move(linkTarget);
+    file.device = static_cast<std::uint64_t>(status.st_dev);
+    file.inode = static_cast<std::uint64_t>(status.st_ino);
+    file.linkCount = static_cast<std::uint32_t>(status.st_nlink);
+    file.root = static_cast<std::uint32_t>(catalogue_.roots.size() - 1);
+    file.discPathAt = discPathAt_;
+}
+
+// Opens the unit that the listed `name` belongs to, unless it is open already; false when the
+// name is a unit of its own. The unit is the folder `keepTogether` levels below the list's top.
+bool Scan::openUnitOf(const std::string &name, const std::string &listName)
+{
+    if (!rules_.keepTogether)
+        return false;
+    const std::string_view onDisc = std::string_view(name).substr(discPathAt_);
+    std::size_t end = 0;
+    for (int level = 0; level < *rules_.keepTogether; ++level) {
+        end = onDisc.find('/', end);
+        if (end == std::string_view::npos)
+            return false;
+        ++end;
+    }
+    const std::string_view folder = onDisc.substr(0, end);
+    const auto fileCount = static_cast<int>(catalogue_.files.size());
+    const bool open = !catalogue_.units.empty() && catalogue_.units.back().fileCount > 0 &&
+                      catalogue_.units.back().firstFile + catalogue_.units.back().fileCount == fileCount;
+    if (open && listUnit_ == folder)
+        return true;
+    listUnit_ = folder;
+    catalogue_.units.push_back({end == 0 ? listName : name.substr(0, discPathAt_ + end - 1), fileCount, 0});
+    return true;
+}
+
+void Scan::list(const FileList &list)
+{
+    if (!keepGoing())
+        return;
+    catalogue_.roots.push_back(list.source);
+    ++catalogue_.readablePaths;
+    listUnit_.reset();
+    // Names in the order a scan of their tree would give, each path on the disc once.
+    std::vector<std::size_t> order(list.names.size());
+    std::iota(order.begin(), order.end(), std::size_t(0));
+    const auto onDisc = [&](std::size_t index) {
+        const std::string &name = list.names[index];
+        return std::string_view(name).substr(listedDiscPathAt(name));
+    };
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return inScanOrder(onDisc(a), onDisc(b)); });
+    order.erase(
+        std::unique(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return onDisc(a) == onDisc(b); }),
+        order.end());
+    // Left out: names deeper than allowed, and those excluded themselves or by a folder above.
+    std::erase_if(order, [&](std::size_t index) {
+        const std::string_view path = onDisc(index);
+        if (deeperThanAllowed(static_cast<int>(std::count(path.begin(), path.end(), '/'))))
+            return true;
+        for (std::size_t slash = path.find('/'); slash != std::string_view::npos; slash = path.find('/', slash + 1))
+            if (excluded(rules_.excluded, path.substr(0, slash), true))
+                return true;
+        return false;
+    });
+    if (list.sizes.empty())
+        listedFiles(list, order);
+    else
+        listedSizes(list, order);
+}
+
+void Scan::listedFiles(const FileList &list, const std::vector<std::size_t> &order)
+{
+    for (const std::size_t index : order) {
+        if (!keepGoing())
+            return;
+        const std::string &name = list.names[index];
+        discPathAt_ = listedDiscPathAt(name);
+        struct stat status {};
+        if (lstat(name.c_str(), &status) != 0) {
+            cannotRead(name, errno);
+            continue;
+        }
+        if (S_ISLNK(status.st_mode) && rules_.followLinks) {
+            struct stat target {};
+            if (stat(name.c_str(), &target) == 0)
+                status = target;
+            else if (!namesNothing(errno)) {
+                cannotRead(name, errno);
+                continue;
+            }
+        }
+        if (S_ISDIR(status.st_mode)) {
+            ++foldersListed_;
+            continue;
+        }
+        if (excludedHere(name, false) || reachedBefore(name))
+            continue;
+        const bool inUnit = openUnitOf(name, list.source);
+        if (S_ISLNK(status.st_mode)) {
+            linkAsLink(name, status, inUnit, [&](std::string &target) { return linkTargetOf(name, target); });
+        } else if (S_ISREG(status.st_mode)) {
+            addFile(name, status, status.st_size, {}, inUnit);
+        } else {
+            special(name);
+        }
+        if (inUnit && catalogue_.units.back().fileCount == 0)
+            catalogue_.units.pop_back();
+    }
+}
+
+void Scan::listedSizes(const FileList &list, const std::vector<std::size_t> &order)
+{
+    // `du -ab` lists every folder with its total after its files: a name that has names below
+    // it, or the list's top itself, is such a total.
+    std::unordered_set<std::string_view> folders;
+    for (const std::string_view name : list.names) {
+        for (std::size_t slash = name.find('/', listedDiscPathAt(name)); slash != std::string_view::npos;
+             slash = name.find('/', slash + 1))
+            folders.insert(name.substr(listedDiscPathAt(name), slash - listedDiscPathAt(name)));
+    }
+    struct stat unknown {}; // not on this machine: no identity, one name
+    unknown.st_nlink = 1;
+    for (const std::size_t index : order) {
+        const std::string &name = list.names[index];
+        discPathAt_ = listedDiscPathAt(name);
+        const std::string_view onDisc = std::string_view(name).substr(discPathAt_);
+        if (onDisc.empty() || folders.contains(onDisc) || excludedHere(name, false))
+            continue;
+        const bool inUnit = openUnitOf(name, list.source);
+        unknown.st_size = list.sizes[index];
+        addFile(name, unknown, list.sizes[index], {}, inUnit);
+    }
+}
+
 } // namespace
 
-Catalogue scanPaths(const std::vector<std::string> &paths, const ScanRules &rules,
+Catalogue scanFiles(const std::vector<std::string> &paths, const std::vector<FileList> &lists, const ScanRules &rules,
                     const std::function<void(const std::string &)> &warn)
 {
     Catalogue catalogue;
     Scan scan(rules, warn, catalogue);
     for (const std::string &given : paths)
         scan.path(given);
+    for (const FileList &list : lists)
+        scan.list(list);
+    scan.finish();
     return catalogue;
 }

@@ -2,6 +2,9 @@
 // the units that go on a disc whole.
 #pragma once
 
+#include "fill/ExcludePattern.h"
+#include "fill/FileList.h"
+
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -33,20 +36,34 @@ struct Unit {
 };
 
 struct Catalogue {
-    std::vector<std::string> roots; // the given paths, in order: what each file's discPath() lies below
-    std::vector<ScannedFile> files; // given paths in order, each folder's names sorted bytewise
+    std::vector<std::string> roots; // the given paths and lists, in order: what each file's discPath() lies below
+    std::vector<ScannedFile> files; // given paths in order, each folder's names sorted bytewise; then each
+                                    // list's names, sorted the same way by their paths on the disc
     std::vector<Unit> units;        // in the same order
-    int readablePaths = 0;          // given paths that could be read
+    int readablePaths = 0;          // given paths and lists that could be read, at least in part
+    std::int64_t passedOver = 0;    // folders and files that could not be read
+    std::int64_t specialFiles = 0;  // FIFOs, sockets and devices: no data to put on a disc
 };
 
 struct ScanRules {
-    std::optional<int> maxDepth;     // folder levels read below a given folder
-    std::optional<int> keepTogether; // folders this many levels below a given one are units
+    std::optional<int> maxDepth;            // folder levels read below a given folder
+    std::optional<int> keepTogether;        // folders this many levels below a given one are units
+    bool followLinks = false;               // a link counts as what it names, and leads into folders
+    std::vector<ExcludePattern> excluded{}; // entries left out, by their paths below the given folder
+    std::function<bool()> keepGoing{};      // asked before each entry; false ends the scan at once
 };
 
-// Folders are read depth-first with every name in them except "." and "..", hidden ones too;
-// links to folders are never entered, dangling links are passed over. A folder or path that
-// cannot be read is reported through `warn` (one line, no program name) and passed over.
-// A link given as a path is followed. Files of size 0 are kept: they belong to the folder.
-Catalogue scanPaths(const std::vector<std::string> &paths, const ScanRules &rules,
+// Folders are read depth-first by handle (a folder swapped for a link is never followed out of
+// the tree), every name in them but "." and "..", hidden ones too, each folder's names in
+// bytewise order. A folder is read once however often it is reached: through two given paths, a
+// bind mount, or with `followLinks` a link, so link cycles end. A link is kept as a link unless
+// `followLinks`; one that cannot be followed stays a link. A given path that is a link to a folder
+// is read as that folder. Files of size 0 are kept: they belong to the folder. Hard links to
+// one file in the same unit share its data: the later ones have size 0.
+// Listed names (--files-from) are files as they are now; folders among them are passed over.
+// Listed sizes (--sizes-from) are taken as they are; a name that is a folder of another is
+// passed over as that folder's total. What cannot be read, and special files, are reported
+// through `warn` (one line each, no program name; past a few, a line with the count) and passed
+// over.
+Catalogue scanFiles(const std::vector<std::string> &paths, const std::vector<FileList> &lists, const ScanRules &rules,
                     const std::function<void(const std::string &)> &warn);

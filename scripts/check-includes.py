@@ -16,11 +16,11 @@ ALLOWED = {
     "fill/packing": {"subsetsum"},
     "fill": {"fill/image", "fill/packing", "subsetsum", "platform/core"},
     "platform/gui": {"platform/core"},
-    "ui": {"engine", "engine/bounds", "subsetsum", "platform/core", "platform/gui"},
+    "ui": {"engine", "platform/core", "platform/gui"},
     "app": {"ui", "engine", "platform/core", "platform/gui"},
 }
 # The platform folder holds two libraries; these are the ones without Qt.
-PLATFORM_CORE = {"CheckedOutput", "CommandLineRun", "Conversions", "DirectoryListing", "ProcessAge", "Utf8Sequence"}
+PLATFORM_CORE = {"CheckedOutput", "CommandLineRun", "Conversions", "DirectoryListing", "FolderHandle", "ProcessAge", "Utf8Sequence"}
 SOURCE_ROOMS = ["subsetsum", "engine/bounds", "engine", "fill", "platform", "ui", "app", "tools", "tests", "bench"]
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr std::uint64_t attemptsBetweenQuestions = 64;
+constexpr std::size_t attemptsBetweenQuestions = 64;
 constexpr int missesInARow = 4;
 
 class PairCompletion {
@@ -177,8 +177,9 @@ std::optional<std::vector<int>> subsetWithSumByPairs(std::span<const std::int64_
     if (ascending.empty() || target <= 0)
         return std::nullopt;
     PairCompletion completion(ascending, target, random);
-    for (std::uint64_t attempt = 0; completion.steps() < maxSteps; ++attempt) {
-        if (attempt % attemptsBetweenQuestions == 0 && !keepGoing())
+    KeepGoingEvery asking(keepGoing, attemptsBetweenQuestions, 1); // before the first attempt too
+    while (completion.steps() < maxSteps) {
+        if (!asking())
             break;
         if (auto members = completion.attempt(completion.steps() >= maxSteps / 2))
             return members;

@@ -12,16 +12,26 @@ using KeepGoing = std::function<bool()>;
 class KeepGoingEvery {
 public:
     explicit KeepGoingEvery(const KeepGoing &keepGoing, std::size_t steps = std::size_t(1) << 16)
-        : keepGoing_(keepGoing), steps_(steps), left_(steps)
+        : KeepGoingEvery(keepGoing, steps, steps)
     {
     }
-    bool operator()()
+    // The first question after `first` steps, the others `steps` apart.
+    KeepGoingEvery(const KeepGoing &keepGoing, std::size_t steps, std::size_t first)
+        : keepGoing_(keepGoing), steps_(steps), left_(first)
     {
-        if (--left_ != 0)
+    }
+    bool operator()() { return take(1); }
+    // Counts `steps` (at most left()) at once, and asks if that ends the countdown.
+    bool take(std::size_t steps)
+    {
+        left_ -= steps;
+        if (left_ != 0)
             return true;
         left_ = steps_;
         return keepGoing_();
     }
+    // Steps until the next question.
+    std::size_t left() const { return left_; }
 
 private:
     const KeepGoing &keepGoing_;

@@ -3,7 +3,6 @@
 #pragma once
 
 #include "subsetsum/KeepGoing.h"
-#include "subsetsum/ShiftedWord.h"
 #include "subsetsum/SuffixSubsetSums.h"
 
 #include <cstdint>

@@ -18,7 +18,7 @@ std::optional<SuffixSubsetSums> SuffixSubsetSums::build(std::span<const std::int
     if (!resizeZeroed(result.sums_, (std::size_t(1) << (width + 1)) - 1, keepGoing))
         return std::nullopt;
     result.sums_[0] = 0; // the empty suffix makes only 0
-    std::size_t untilQuestion = mergesBetweenQuestions;
+    KeepGoingEvery asking(keepGoing, mergesBetweenQuestions);
     for (int index = count - 1; index >= result.first_; --index) {
         const std::size_t length = std::size_t(1) << (count - 1 - index);
         const std::int64_t *next = result.sums_.data() + (length - 1);
@@ -33,11 +33,8 @@ std::optional<SuffixSubsetSums> SuffixSubsetSums::build(std::span<const std::int
             } else {
                 *out++ = next[with++] + shift;
             }
-            if (--untilQuestion == 0) {
-                untilQuestion = mergesBetweenQuestions;
-                if (!keepGoing())
-                    return std::nullopt;
-            }
+            if (!asking())
+                return std::nullopt;
         }
     }
     return result;

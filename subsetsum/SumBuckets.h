@@ -6,10 +6,12 @@
 #pragma once
 
 #include "subsetsum/KeepGoing.h"
+#include "subsetsum/SumBits.h"
 
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 class SumBuckets {
@@ -21,21 +23,23 @@ public:
                                            std::uint64_t lastBucket, const KeepGoing &keepGoing);
 
     // The bytes that buckets 0 to `lastBucket` take.
-    static std::uint64_t bytesFor(std::uint64_t lastBucket) { return (lastBucket / 64 + 1) * 8; }
+    static std::uint64_t bytesFor(std::uint64_t lastBucket) { return SumBits::bytesFor(lastBucket); }
 
     std::int64_t step() const { return step_; }
-    bool marked(std::uint64_t bucket) const;
+    bool marked(std::uint64_t bucket) const { return bits_.contains(bucket); }
     // The highest marked bucket at or below `bucket` (bucket 0, the empty sum, always is).
-    std::uint64_t highestAtOrBelow(std::uint64_t bucket) const;
+    std::uint64_t highestAtOrBelow(std::uint64_t bucket) const { return bits_.highestAtOrBelow(bucket); }
     // The lowest marked bucket at or above `bucket`, if there is one up to the last bucket.
-    std::optional<std::uint64_t> lowestAtOrAbove(std::uint64_t bucket) const;
+    std::optional<std::uint64_t> lowestAtOrAbove(std::uint64_t bucket) const { return bits_.lowestAtOrAbove(bucket); }
     // The highest marked bucket from `low` to `high`, if there is one; reads only their words.
-    std::optional<std::uint64_t> highestBetween(std::uint64_t low, std::uint64_t high) const;
+    std::optional<std::uint64_t> highestBetween(std::uint64_t low, std::uint64_t high) const
+    {
+        return bits_.highestBetween(low, high);
+    }
 
 private:
-    SumBuckets() = default;
+    SumBuckets(std::int64_t step, SumBits bits) : step_(step), bits_(std::move(bits)) {}
 
     std::int64_t step_ = 1;
-    std::uint64_t lastBucket_ = 0;
-    std::vector<std::uint64_t> bits_;
+    SumBits bits_;
 };

@@ -1,5 +1,5 @@
 # bash completion for zepu-fill: every option, the media names after -s, the choices of
-# --image and --catalogue-format, and paths.
+# --image and --catalogue-format, and paths (lists too).
 _zepu_fill()
 {
     local cur prev words cword split
@@ -18,9 +18,12 @@ _zepu_fill()
             COMPREPLY=($(compgen -W 'graft paths null' -- "$cur"))
             return
             ;;
-        --catalogue)
+        --catalogue | --files-from | --sizes-from)
             _filedir
             return
+            ;;
+        --exclude)
+            return # a pattern
             ;;
         --link-dir)
             _filedir -d
@@ -36,9 +39,10 @@ _zepu_fill()
     $split && return
 
     if [[ $cur == -* ]]; then
-        COMPREPLY=($(compgen -W '-s --size= -b --block= --reserve= --image= --max-depth= -g --keep-together= -n
-            --discs= --all --sequential --disc= -0 --null --json --catalogue= --catalogue-format= --link-dir=
-            --symlinks --force --time-limit= --help --version' -- "$cur"))
+        COMPREPLY=($(compgen -W '-s --size= -b --block= --reserve= --image= --max-depth= -g --keep-together= -L
+            --follow --exclude= --files-from= --sizes-from= --null-input -n --discs= --all --sequential --disc= -0
+            --null --json --catalogue= --catalogue-format= --link-dir= --symlinks --force --time-limit= --help
+            --version' -- "$cur"))
         [[ ${COMPREPLY-} == *= ]] && compopt -o nospace
         return
     fi

@@ -3,6 +3,7 @@
 #include "fill/DiscFiles.h"
 #include "fill/DiscImage.h"
 #include "fill/DiscPlan.h"
+#include "fill/FileList.h"
 #include "fill/FillOptions.h"
 #include "fill/FolderScan.h"
 #include "fill/PlanOutput.h"
@@ -18,8 +19,9 @@
 
 namespace {
 
-constexpr int exitNothingRead = 1;
+constexpr int exitNotReadInFull = 1; // as find and du
 constexpr int exitBadArguments = 2;
+constexpr int exitNothingRead = 3;
 constexpr int exitSignalBase = 128;
 
 void warn(const std::string &message)
@@ -47,7 +49,20 @@ int fill(const std::vector<std::string_view> &arguments)
     RunControl control(options.timeLimit, isatty(STDERR_FILENO) ? &std::cerr : nullptr, options.target);
     catchStopSignals();
 
-    const Catalogue catalogue = scanPaths(options.paths, {options.maxDepth, options.keepTogether}, warn);
+    const auto keepGoing = [] { return stopSignal() == 0; };
+    std::vector<FileList> lists;
+    try {
+        if (options.filesFrom)
+            lists.push_back(readFileList(*options.filesFrom, options.listSeparator, false, keepGoing));
+        if (options.sizesFrom)
+            lists.push_back(readFileList(*options.sizesFrom, options.listSeparator, true, keepGoing));
+    } catch (const BadList &error) {
+        warn(error.what());
+        return exitBadArguments;
+    }
+    const Catalogue catalogue =
+        scanFiles(options.paths, lists,
+                  {options.maxDepth, options.keepTogether, options.followLinks, options.excluded, keepGoing}, warn);
     if (const int signal = stopSignal()) {
         warn(stopReason(signal) + " while reading the files: nothing planned");
         return exitSignalBase + signal;
@@ -98,17 +113,18 @@ int fill(const std::vector<std::string_view> &arguments)
         if (const int written = writeDiscFiles(request, catalogue, plan, warn))
             return written;
     }
+    const int readStatus = catalogue.passedOver > 0 ? exitNotReadInFull : 0;
     switch (control.earlyEnd()) {
     case EarlyEnd::none:
-        return 0;
+        return readStatus;
     case EarlyEnd::timeLimit:
         warn("time limit reached: the fills above are the best found in time");
-        return 0;
+        return readStatus;
     case EarlyEnd::stopSignal:
         warn(stopReason(stopSignal()) + ": the fills above are the best found so far");
         return exitSignalBase + stopSignal();
     }
-    return 0;
+    return readStatus;
 }
 
 } // namespace

@@ -1,10 +1,7 @@
 // The dense reach: a bitset of sums grown by shifted copies, with marks per word.
 #include "engine/bounds/DenseReach.h"
 
-#include "subsetsum/ShiftedWord.h"
-
 #include <algorithm>
-#include <bit>
 
 namespace {
 constexpr std::size_t wordsBetweenQuestions = std::size_t(1) << 12;
@@ -19,98 +16,76 @@ std::uint64_t bitRange(unsigned from, unsigned to)
 
 std::uint64_t DenseReach::wordsFor(std::int64_t limit, std::int64_t divisor)
 {
-    return static_cast<std::uint64_t>(limit / divisor) / 64 + 1;
+    return SumBits::wordsFor(static_cast<std::uint64_t>(limit / divisor));
 }
 
 std::size_t DenseReach::bytesFor(std::int64_t limit, std::int64_t divisor)
 {
     const auto words = static_cast<std::size_t>(wordsFor(limit, divisor));
-    return words * sizeof(std::uint64_t) + MarkMaxima::paddedLength(words) + MarkMaxima::bytesFor(words);
+    return words * sizeof(std::uint64_t) + LastIndexMarks::bytesFor(words);
 }
 
 DenseReach::DenseReach(std::int64_t limit, std::int64_t divisor, int count, const KeepGoing &keepGoing)
-    : divisor_(divisor), top_(static_cast<std::uint64_t>(limit / divisor)), reachedTop_(0)
+    : divisor_(divisor), top_(static_cast<std::uint64_t>(limit / divisor))
 {
-    const auto words = static_cast<std::size_t>(top_ / 64 + 1);
-    if (!resizeZeroed(bits_, words, keepGoing) ||
-        !resizeZeroed(firstMarks_, MarkMaxima::paddedLength(words), keepGoing))
+    auto bits = SumBits::ofNoSizes(top_, keepGoing);
+    if (!bits || !firstMarks_.reset(static_cast<std::size_t>(wordsFor(limit, divisor)), keepGoing))
         return;
-    maxima_.reset(words);
+    bits_ = std::move(*bits);
     record(0, static_cast<std::uint8_t>(count + 1));
     ready_ = true;
 }
 
 std::uint64_t DenseReach::wordsToAdd(std::int64_t size) const
 {
-    const std::uint64_t shift = static_cast<std::uint64_t>(size / divisor_);
-    if (shift > top_)
-        return 0;
-    const std::uint64_t newTop = std::min(top_, reachedTop_ + shift);
-    return newTop / 64 + 1 - shift / 64;
+    return bits_.wordsToAdd(static_cast<std::uint64_t>(size / divisor_));
 }
+
+namespace {
+
+// Sizes come in from the last one back, so marks only fall: the first sums a word gets carry
+// its largest mark. Words whose 64 neighbours from a multiple of 64 on all hold no sum have the
+// mark 0 there: they move nothing, which is common where sizes cluster (whole megabytes and a
+// little over).
+struct MarkingNewWords : PlainGrowth {
+    LastIndexMarks &marks;
+    std::uint8_t mark;
+
+    bool emptyGroup(std::uint64_t group) const
+    {
+        return marks.largestOfSixtyFour(static_cast<std::size_t>(group)) == 0;
+    }
+    void adding(std::uint64_t at, std::uint64_t before, std::uint64_t moved)
+    {
+        if (moved != 0 && before == 0) [[unlikely]]
+            marks.raise(static_cast<std::size_t>(at), mark);
+    }
+};
+
+} // namespace
 
 bool DenseReach::add(int index, std::int64_t size, const KeepGoing &keepGoing)
 {
-    const std::uint64_t shift = static_cast<std::uint64_t>(size / divisor_);
-    if (shift > top_)
-        return true;
-    reachedTop_ = std::min(top_, reachedTop_ + shift);
-    const std::uint64_t wordShift = shift / 64;
-    const auto bitShift = static_cast<unsigned>(shift % 64);
-    const std::uint64_t topWord = top_ / 64;
-    const std::uint64_t withinTop = bitRange(0, static_cast<unsigned>(top_ % 64));
-    const auto mark = static_cast<std::uint8_t>(index + 1);
-    std::uint64_t *const bits = bits_.data();
-    std::uint8_t *const firstMarks = firstMarks_.data();
-    // High words first: each source word is read before this size can change it.
-    std::uint64_t word = reachedTop_ / 64 + 1;
-    while (word > wordShift) {
-        const std::uint64_t stop = word - wordShift > wordsBetweenQuestions ? word - wordsBetweenQuestions : wordShift;
-        while (word > stop) {
-            const std::uint64_t at = word - 1;
-            const std::uint64_t source = at - wordShift;
-            // Sources that lie with their lower neighbours in 64 empty words move nothing: on
-            // to the lowest of them, the one that may carry bits in from below. Empty words
-            // are common where sizes cluster (whole megabytes and a little over).
-            if ((source & 63) != 0 && maxima_.ofSixtyFour(source >> 6) == 0) {
-                word = std::max(stop, (source & ~std::uint64_t(63)) + wordShift + 1);
-                continue;
-            }
-            --word;
-            std::uint64_t moved = shiftedWord(bits_, source, bitShift);
-            if (at == topWord)
-                moved &= withinTop;
-            // Sizes come in from the last one back, so marks only fall: the first sums a word
-            // gets carry its largest mark.
-            if (moved != 0 && bits[at] == 0) [[unlikely]] {
-                firstMarks[at] = mark;
-                maxima_.raise(at, mark);
-            }
-            bits[at] |= moved;
-        }
-        if (!keepGoing())
-            return false;
-    }
-    return true;
+    KeepGoingEvery asking(keepGoing, wordsBetweenQuestions);
+    MarkingNewWords marking{{}, firstMarks_, static_cast<std::uint8_t>(index + 1)};
+    // Each size ends on a question too: sizes that take few words come many at a time.
+    return bits_.add(static_cast<std::uint64_t>(size / divisor_), asking, marking) && keepGoing();
 }
 
 void DenseReach::record(std::int64_t sum, std::uint8_t mark)
 {
     const std::uint64_t unit = static_cast<std::uint64_t>(sum / divisor_);
-    const std::uint64_t word = unit / 64;
-    firstMarks_[word] = std::max(firstMarks_[word], mark);
-    bits_[word] |= std::uint64_t(1) << (unit % 64);
-    maxima_.raise(word, mark);
-    reachedTop_ = std::max(reachedTop_, unit);
+    bits_.insert(unit);
+    firstMarks_.raise(static_cast<std::size_t>(unit / 64), mark);
 }
 
 DenseReach::Answer DenseReach::inWord(std::uint64_t word, std::uint64_t mask, std::uint8_t need) const
 {
-    const std::uint64_t held = bits_[word] & mask;
-    if (held == 0 || firstMarks_[word] < need)
+    const std::uint64_t held = bits_.word(word) & mask;
+    if (held == 0 || firstMarks_[static_cast<std::size_t>(word)] < need)
         return Answer::none;
     // Some sum of the word is made from `need` - 1 on, and the range takes in all of them.
-    if (held == bits_[word])
+    if (held == bits_.word(word))
         return Answer::some;
     return Answer::unsure;
 }
@@ -135,19 +110,12 @@ bool DenseReach::possiblyBetween(int index, std::int64_t floor, std::int64_t cei
     if (first == Answer::some || last == Answer::some)
         return true;
     // A whole word whose largest mark is enough holds an answer.
-    if (maxima_.anyAtLeast(firstMarks_.data(), static_cast<std::size_t>(lowWord + 1),
-                           static_cast<std::size_t>(highWord), need))
+    if (firstMarks_.anyAtLeast(static_cast<std::size_t>(lowWord + 1), static_cast<std::size_t>(highWord), need))
         return true;
     return first == Answer::unsure || last == Answer::unsure;
 }
 
 std::int64_t DenseReach::largest() const
 {
-    for (std::uint64_t word = std::min<std::uint64_t>(reachedTop_ / 64, bits_.size() - 1) + 1; word-- > 0;) {
-        if (bits_[word] != 0) {
-            const std::uint64_t unit = word * 64 + 63 - static_cast<unsigned>(std::countl_zero(bits_[word]));
-            return static_cast<std::int64_t>(unit) * divisor_;
-        }
-    }
-    return 0;
+    return static_cast<std::int64_t>(bits_.highestAtOrBelow(bits_.reachedTop())) * divisor_;
 }

@@ -5,11 +5,11 @@
 #pragma once
 
 #include "subsetsum/KeepGoing.h"
-#include "subsetsum/MarkMaxima.h"
+#include "subsetsum/LastIndexMarks.h"
+#include "subsetsum/SumBits.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
 class DenseReach {
 public:
@@ -43,11 +43,9 @@ private:
     Answer inWord(std::uint64_t word, std::uint64_t mask, std::uint8_t need) const;
 
     std::int64_t divisor_;
-    std::uint64_t top_;        // the limit in units of the divisor
-    std::uint64_t reachedTop_; // no sum above this is made yet
+    std::uint64_t top_; // the limit in units of the divisor
     bool ready_ = false;
-    std::vector<std::uint64_t> bits_;
+    SumBits bits_;
     // Per word: the largest mark of the sums it holds.
-    std::vector<std::uint8_t> firstMarks_;
-    MarkMaxima maxima_; // of firstMarks_
+    LastIndexMarks firstMarks_;
 };

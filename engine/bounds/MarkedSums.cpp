@@ -17,8 +17,7 @@ std::size_t bucketCount(std::size_t count)
 
 std::size_t MarkedSums::bytesFor(std::size_t count)
 {
-    return count * sizeof(Entry) + MarkMaxima::paddedLength(count) + MarkMaxima::bytesFor(count) +
-           (bucketCount(count) + 1) * sizeof(std::uint32_t);
+    return count * sizeof(Entry) + LastIndexMarks::bytesFor(count) + (bucketCount(count) + 1) * sizeof(std::uint32_t);
 }
 
 std::optional<MarkedSums> MarkedSums::build(std::vector<Entry> entries, const KeepGoing &keepGoing)
@@ -26,12 +25,10 @@ std::optional<MarkedSums> MarkedSums::build(std::vector<Entry> entries, const Ke
     MarkedSums sums(std::move(entries));
     const std::vector<Entry> &listed = sums.entries_;
     KeepGoingEvery asking(keepGoing);
-    if (!resizeZeroed(sums.marks_, MarkMaxima::paddedLength(listed.size()), keepGoing))
+    if (!sums.marks_.reset(listed.size(), keepGoing))
         return std::nullopt;
-    sums.maxima_.reset(listed.size());
     for (std::size_t at = 0; at < listed.size(); ++at) {
-        sums.marks_[at] = markOf(listed[at]);
-        sums.maxima_.raise(at, sums.marks_[at]);
+        sums.marks_.raise(at, markOf(listed[at]));
         if (!asking())
             return std::nullopt;
     }
@@ -78,5 +75,5 @@ bool MarkedSums::anyBetween(int index, std::int64_t floor, std::int64_t ceiling)
         if (markOf(entries_[at]) >= need)
             return true;
     }
-    return maxima_.anyAtLeast(marks_.data(), at, firstFrom(highest + 1), need);
+    return marks_.anyAtLeast(at, firstFrom(highest + 1), need);
 }

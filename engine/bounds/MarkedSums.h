@@ -4,7 +4,7 @@
 #pragma once
 
 #include "subsetsum/KeepGoing.h"
-#include "subsetsum/MarkMaxima.h"
+#include "subsetsum/LastIndexMarks.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -43,8 +43,7 @@ private:
     std::size_t firstFrom(std::int64_t sum) const;
 
     std::vector<Entry> entries_;
-    std::vector<std::uint8_t> marks_; // the entries' marks again, as the leaves of maxima_
-    MarkMaxima maxima_;
+    LastIndexMarks marks_; // the entries' marks again, with the tree of their maxima
     // Where each run of sums with the same high bits begins: a search starts within a few
     // entries of its answer instead of halving the whole list from memory.
     unsigned bucketShift_ = 0;

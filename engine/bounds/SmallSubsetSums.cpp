@@ -106,7 +106,7 @@ std::optional<SmallSubsetSums> SmallSubsetSums::build(std::span<const std::int64
         return std::nullopt;
     const std::size_t sets = setCount(static_cast<int>(sizes.size()), most);
     // The list and the radix sort's second list, then the list with its maxima.
-    auto working = MemoryGrant::take(budget, 2 * sets * sizeof(Entry) + MarkMaxima::bytesFor(sets));
+    auto working = MemoryGrant::take(budget, 2 * sets * sizeof(Entry) + LastIndexMarks::treeBytesFor(sets));
     if (!working)
         return std::nullopt;
     KeepGoingEvery asking(keepGoing);
@@ -128,7 +128,7 @@ std::optional<SmallSubsetSums> SmallSubsetSums::build(std::span<const std::int64
         if (!sums)
             return std::nullopt;
         working->release();
-        auto grant = MemoryGrant::take(budget, sets * sizeof(Entry) + MarkMaxima::bytesFor(kept));
+        auto grant = MemoryGrant::take(budget, sets * sizeof(Entry) + LastIndexMarks::treeBytesFor(kept));
         if (!grant)
             return std::nullopt;
         return SmallSubsetSums(most, std::move(*sums), std::move(*grant));

@@ -6,7 +6,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <ostream>
+#include <sched.h>
+#include <stdexcept>
+#include <sys/mount.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <tuple>
+#include <unistd.h>
 
 namespace {
 
@@ -18,7 +28,7 @@ struct Scanned {
 Scanned scan(const std::vector<std::string> &paths, ScanRules rules = {})
 {
     Scanned result;
-    result.catalogue = scanPaths(paths, rules, [&](const std::string &line) { result.warnings.push_back(line); });
+    result.catalogue = scanFiles(paths, {}, rules, [&](const std::string &line) { result.warnings.push_back(line); });
     return result;
 }
 
@@ -63,24 +73,191 @@ TEST(FolderScan, ReadsEveryFolderDepthFirstInNameOrderHiddenAndEmptyFilesInclude
     EXPECT_TRUE(scanned.warnings.empty());
 }
 
-TEST(FolderScan, LinksToFilesCountWithTheirTargetsAndLinksToFoldersAreNeverEntered)
+// An entry as the disc will hold it: path below the tree's root, bytes of data, link target.
+struct Stored {
+    std::string path;
+    std::int64_t size = 0;
+    std::string link;
+    bool operator==(const Stored &) const = default;
+};
+
+std::ostream &operator<<(std::ostream &out, const Stored &stored)
+{
+    return out << '{' << stored.path << ", " << stored.size << (stored.link.empty() ? "" : " -> " + stored.link) << '}';
+}
+
+std::vector<Stored> storedOf(const Catalogue &catalogue, const std::string &root)
+{
+    std::vector<Stored> stored;
+    for (const ScannedFile &file : catalogue.files)
+        stored.push_back({file.path.substr(std::min(root.size(), file.path.size())), file.size, file.linkTarget});
+    return stored;
+}
+
+const ScannedFile &fileAt(const Catalogue &catalogue, const std::string &path)
+{
+    const auto found = std::find_if(catalogue.files.begin(), catalogue.files.end(),
+                                    [&](const ScannedFile &file) { return file.path == path; });
+    if (found == catalogue.files.end())
+        throw std::out_of_range(path + " not scanned");
+    return *found;
+}
+
+// A tree with every kind of link: to a file, to a folder outside, to the folder itself, to
+// nothing; and a link to the folder given as a path too.
+struct LinkedTree {
+    TemporaryTree tree;
+    LinkedTree()
+    {
+        tree.folder("top");
+        tree.file("top/real", 10);
+        tree.link("top/to-file", "real");
+        tree.link("top/dangling", "nothing-there");
+        tree.folder("elsewhere");
+        tree.file("elsewhere/far", 20);
+        tree.link("top/to-folder", "../elsewhere");
+        tree.link("top/loop", ".");
+        tree.link("given", "top");
+    }
+};
+
+TEST(FolderScan, SymbolicLinksAreKeptAsLinksOfNoSize)
+{
+    const LinkedTree linked;
+    const std::string root = linked.tree.root();
+    const Scanned scanned = scan({root + "top", root + "given"});
+    EXPECT_EQ(storedOf(scanned.catalogue, root), (std::vector<Stored>{{"top/dangling", 0, "nothing-there"},
+                                                                      {"top/loop", 0, "."},
+                                                                      {"top/real", 10, ""},
+                                                                      {"top/to-file", 0, "real"},
+                                                                      {"top/to-folder", 0, "../elsewhere"}}));
+    // The given link names the folder read already: nothing more, and nothing wrong.
+    EXPECT_EQ(scanned.catalogue.readablePaths, 2);
+    EXPECT_EQ(scanned.catalogue.passedOver, 0);
+    EXPECT_TRUE(scanned.warnings.empty());
+    const ScannedFile &link = fileAt(scanned.catalogue, root + "top/to-file");
+    struct stat own {};
+    ASSERT_EQ(lstat((root + "top/to-file").c_str(), &own), 0);
+    EXPECT_EQ(link.inode, own.st_ino);
+    EXPECT_EQ(link.discPath(), "to-file");
+}
+
+TEST(FolderScan, FollowingLinksCountsWhatTheyNameEntersFoldersAndEndsLoops)
+{
+    const LinkedTree linked;
+    const std::string root = linked.tree.root();
+    ScanRules rules;
+    rules.followLinks = true;
+    const Scanned scanned = scan({root + "top", root + "given"}, rules);
+    // The dangling link stays a link; the loop and the given link lead to the folder read already.
+    EXPECT_EQ(storedOf(scanned.catalogue, root), (std::vector<Stored>{{"top/dangling", 0, "nothing-there"},
+                                                                      {"top/real", 10, ""},
+                                                                      {"top/to-file", 10, ""},
+                                                                      {"top/to-folder/far", 20, ""}}));
+    EXPECT_TRUE(scanned.warnings.empty());
+    const ScannedFile &real = fileAt(scanned.catalogue, root + "top/real");
+    const ScannedFile &link = fileAt(scanned.catalogue, root + "top/to-file");
+    EXPECT_EQ(std::pair(link.device, link.inode), std::pair(real.device, real.inode)); // one file, two names
+    EXPECT_EQ(fileAt(scanned.catalogue, root + "top/to-folder/far").discPath(), "to-folder/far");
+}
+
+TEST(FolderScan, ALinkGivenAsAPathIsReadAsTheFolderItNamesAndIsOtherwiseALink)
+{
+    const LinkedTree linked;
+    const std::string root = linked.tree.root();
+    linked.tree.link("given-file", "top/real");
+    const Scanned scanned = scan({root + "given", root + "given-file"});
+    EXPECT_EQ(storedOf(scanned.catalogue, root), (std::vector<Stored>{{"given/dangling", 0, "nothing-there"},
+                                                                      {"given/loop", 0, "."},
+                                                                      {"given/real", 10, ""},
+                                                                      {"given/to-file", 0, "real"},
+                                                                      {"given/to-folder", 0, "../elsewhere"},
+                                                                      {"given-file", 0, "top/real"}}));
+    ScanRules rules;
+    rules.followLinks = true;
+    EXPECT_EQ(storedOf(scan({root + "given-file"}, rules).catalogue, root),
+              (std::vector<Stored>{{"given-file", 10, ""}}));
+}
+
+TEST(FolderScan, EachFileOnceWhateverTheOrderOfOverlappingPaths)
 {
     TemporaryTree tree;
-    tree.folder("top");
-    tree.file("top/real", 10);
-    tree.link("top/to-file", "real");
-    tree.link("top/dangling", "nothing-there");
-    tree.folder("elsewhere");
-    tree.file("elsewhere/far", 20);
-    tree.link("top/to-folder", "../elsewhere");
-    tree.link("top/loop", ".");
-    tree.link("given", "top");
-    const Scanned scanned = scan({tree.root() + "top", tree.root() + "given"});
-    EXPECT_EQ(filesOf(scanned.catalogue, tree.root()),
-              (std::vector<std::pair<std::string, std::int64_t>>{
-                  {"top/real", 10}, {"top/to-file", 10}, {"given/real", 10}, {"given/to-file", 10}}));
-    EXPECT_EQ(scanned.catalogue.readablePaths, 2);
-    EXPECT_TRUE(scanned.warnings.empty());
+    tree.folder("ux");
+    tree.folder("ux/A");
+    tree.file("ux/A/big", 500);
+    tree.file("ux/b", 100);
+    const std::string ux = tree.root() + "ux";
+    struct Case {
+        std::vector<std::string> paths;
+        std::vector<std::pair<std::string, std::string>> stored; // path and path on the disc
+    };
+    const std::vector<Case> cases{
+        {{ux, ux + "/A"}, {{"ux/A/big", "A/big"}, {"ux/b", "b"}}},
+        {{ux + "/A", ux}, {{"ux/A/big", "big"}, {"ux/b", "b"}}},
+        {{ux + "/A/big", ux, ux + "/b"}, {{"ux/A/big", "big"}, {"ux/b", "b"}}},
+        {{ux, ux + "/A/big", ux + "/", tree.root() + "ux/../ux/A"}, {{"ux/A/big", "A/big"}, {"ux/b", "b"}}},
+        {{ux + "/b", ux + "/./b"}, {{"ux/b", "b"}}},
+    };
+    for (const Case &each : cases) {
+        const Scanned scanned = scan(each.paths);
+        std::vector<std::pair<std::string, std::string>> stored;
+        for (const ScannedFile &file : scanned.catalogue.files)
+            stored.emplace_back(file.path.substr(tree.root().size()), std::string(file.discPath()));
+        EXPECT_EQ(stored, each.stored) << each.paths.front() << " first, of " << each.paths.size();
+        EXPECT_EQ(scanned.catalogue.readablePaths, static_cast<int>(each.paths.size()));
+        EXPECT_TRUE(scanned.warnings.empty());
+    }
+}
+
+TEST(FolderScan, AFolderMountedTwiceIsReadOnce)
+{
+    TemporaryTree tree;
+    tree.folder("data");
+    tree.file("data/file", 9);
+    tree.folder("data/mounted");
+    const std::string root = tree.root();
+    // In a mount namespace of its own, which ends with the child.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0 && unshare(CLONE_NEWNS) != 0)
+            _exit(77);
+        if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            mount((root + "data").c_str(), (root + "data/mounted").c_str(), nullptr, MS_BIND, nullptr) != 0)
+            _exit(77);
+        const Scanned scanned = scan({root + "data"});
+        _exit(storedOf(scanned.catalogue, root) == std::vector<Stored>{{"data/file", 9, ""}} ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 77)
+        GTEST_SKIP() << "no mount namespace to bind a folder in";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the folder mounted inside itself must be read once";
+}
+
+TEST(FolderScan, HardLinksShareTheirDataWithinAUnitAndCountWholeElsewhere)
+{
+    TemporaryTree tree;
+    const std::string root = tree.root();
+    tree.folder("album");
+    tree.file("album/a", 3000);
+    ASSERT_EQ(link((root + "album/a").c_str(), (root + "album/b").c_str()), 0);
+    tree.folder("other");
+    ASSERT_EQ(link((root + "album/a").c_str(), (root + "other/c").c_str()), 0);
+    tree.file("other/d", 5);
+
+    const Scanned together = scan({root}, {std::nullopt, 1});
+    EXPECT_EQ(
+        storedOf(together.catalogue, root),
+        (std::vector<Stored>{{"album/a", 3000, ""}, {"album/b", 0, ""}, {"other/c", 3000, ""}, {"other/d", 5, ""}}));
+    EXPECT_EQ(fileAt(together.catalogue, root + "album/b").linkCount, 3u);
+    EXPECT_EQ(fileAt(together.catalogue, root + "album/b").inode, fileAt(together.catalogue, root + "other/c").inode);
+    EXPECT_EQ(fileAt(together.catalogue, root + "other/d").linkCount, 1u);
+    // Files on their own may go on different discs: each name brings the data.
+    EXPECT_EQ(
+        storedOf(scan({root}).catalogue, root),
+        (std::vector<Stored>{{"album/a", 3000, ""}, {"album/b", 3000, ""}, {"other/c", 3000, ""}, {"other/d", 5, ""}}));
 }
 
 TEST(FolderScan, PathsThatCannotBeReadAreReportedAndGivenFilesCount)
@@ -91,33 +268,262 @@ TEST(FolderScan, PathsThatCannotBeReadAreReportedAndGivenFilesCount)
     EXPECT_EQ(filesOf(scanned.catalogue, tree.root()),
               (std::vector<std::pair<std::string, std::int64_t>>{{"single", 5}}));
     EXPECT_EQ(scanned.catalogue.readablePaths, 1);
+    EXPECT_EQ(scanned.catalogue.passedOver, 1);
     EXPECT_EQ(scanned.warnings,
               std::vector<std::string>{"cannot read " + tree.root() + "missing: No such file or directory"});
 }
 
-TEST(FolderScan, UnreadableFoldersArePassedOverWithAWarning)
+TEST(FolderScan, UnreadableFoldersArePassedOverWithAWarningAndCountedPastAFew)
 {
     TemporaryTree tree;
     ASSERT_EQ(chmod(tree.root().c_str(), 0755), 0);
     tree.file("top", 3);
     tree.folder("locked");
     tree.file("locked/inside", 11);
+    tree.folder("listable");
+    tree.file("listable/inside", 13);
     tree.folder("open");
     tree.file("open/inside", 5);
+    tree.folder("many");
+    for (int index = 0; index < 7; ++index)
+        tree.folder("many/" + std::to_string(index));
     ASSERT_EQ(chmod((tree.root() + "locked").c_str(), 0), 0);
+    ASSERT_EQ(chmod((tree.root() + "listable").c_str(), 0444), 0); // read, but no search
+    for (int index = 0; index < 7; ++index)
+        ASSERT_EQ(chmod((tree.root() + "many/" + std::to_string(index)).c_str(), 0), 0);
 
     const auto asExpected = checkWithoutRootsRights([&] {
-        const Scanned scanned = scan({tree.root()});
+        const Scanned scanned =
+            scan({tree.root() + "listable", tree.root() + "locked", tree.root() + "open", tree.root() + "top"});
+        const Scanned many = scan({tree.root() + "many"});
         const Scanned lockedOnly = scan({tree.root() + "locked"});
+        const std::string denied = ": Permission denied";
         return filesOf(scanned.catalogue, tree.root()) ==
                    std::vector<std::pair<std::string, std::int64_t>>{{"open/inside", 5}, {"top", 3}} &&
-               scanned.warnings ==
-                   std::vector<std::string>{"cannot read folder " + tree.root() + "locked: Permission denied"} &&
+               scanned.warnings == std::vector<std::string>{"cannot read folder " + tree.root() + "listable" + denied,
+                                                            "cannot read folder " + tree.root() + "locked" + denied} &&
+               scanned.catalogue.passedOver == 2 && scanned.catalogue.readablePaths == 2 && many.warnings.size() == 6 &&
+               many.warnings.back() == "and 2 more folders or files that could not be read" &&
+               many.catalogue.passedOver == 7 && many.catalogue.readablePaths == 1 &&
                lockedOnly.catalogue.readablePaths == 0 && lockedOnly.catalogue.files.empty();
     });
     if (!asExpected)
         GTEST_SKIP() << "no user namespace to drop root's rights in";
-    EXPECT_TRUE(*asExpected) << "the locked folder must add nothing but a warning";
+    EXPECT_TRUE(*asExpected) << "each folder that cannot be read adds a warning or a count, and nothing else";
+}
+
+TEST(FolderScan, FifosSocketsAndDevicesArePassedOverAndCounted)
+{
+    TemporaryTree tree;
+    const std::string root = tree.root();
+    tree.file("file", 4);
+    ASSERT_EQ(mkfifo((root + "fifo").c_str(), 0644), 0);
+    const int listening = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string socketPath = root + "socket";
+    ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+    std::copy(socketPath.begin(), socketPath.end(), address.sun_path);
+    ASSERT_EQ(bind(listening, reinterpret_cast<const sockaddr *>(&address), sizeof address), 0);
+    close(listening);
+
+    const Scanned scanned = scan({root});
+    EXPECT_EQ(storedOf(scanned.catalogue, root), (std::vector<Stored>{{"file", 4, ""}}));
+    EXPECT_EQ(scanned.catalogue.specialFiles, 2);
+    EXPECT_EQ(scanned.catalogue.passedOver, 0);
+    EXPECT_EQ(scanned.warnings, std::vector<std::string>{"passed over 2 FIFOs, sockets or devices, which hold no "
+                                                         "data for a disc; the first: " +
+                                                         root + "fifo"});
+    const Scanned given = scan({"/dev/null"});
+    EXPECT_TRUE(given.catalogue.files.empty());
+    EXPECT_EQ(given.warnings, std::vector<std::string>{
+                                  "passed over a FIFO, socket or device, which holds no data for a disc: /dev/null"});
+}
+
+// The scan asks whether to go on before each step; swapping a folder for a link to one outside
+// the tree at each of those steps in turn must never bring in a file from outside.
+TEST(FolderScan, AFolderSwappedForALinkAtAnyStepLeadsNowhereOutside)
+{
+    int steps = 0;
+    bool refusedOnce = false;
+    for (int swapAt = 1; steps == 0 || swapAt <= steps; ++swapAt) {
+        TemporaryTree tree;
+        const std::string root = tree.root();
+        tree.folder("inside");
+        tree.file("inside/first", 1);
+        tree.folder("inside/sub");
+        tree.file("inside/sub/own", 2);
+        tree.folder("outside");
+        tree.file("outside/secret", 3);
+        int asked = 0;
+        ScanRules rules;
+        rules.keepGoing = [&] {
+            if (++asked == swapAt) {
+                EXPECT_EQ(std::rename((root + "inside/sub").c_str(), (root + "moved").c_str()), 0);
+                EXPECT_EQ(symlink("../outside", (root + "inside/sub").c_str()), 0);
+            }
+            return true;
+        };
+        const Scanned scanned = scan({root + "inside"}, rules);
+        if (steps == 0)
+            steps = asked; // the first run counts the steps; its swap may come early
+        for (const ScannedFile &file : scanned.catalogue.files)
+            EXPECT_EQ(file.path.find("secret"), std::string::npos) << "swapped at step " << swapAt;
+        // Opened without following, the link is no folder.
+        const std::string refused = "cannot read folder " + root + "inside/sub: ";
+        refusedOnce = refusedOnce || scanned.warnings == std::vector<std::string>{refused + "Not a directory"} ||
+                      scanned.warnings == std::vector<std::string>{refused + "Too many levels of symbolic links"};
+    }
+    EXPECT_TRUE(refusedOnce) << "no step fell between the folder's listing and its opening";
+}
+
+TEST(FolderScan, AStopEndsTheScanAtOnce)
+{
+    TemporaryTree tree;
+    for (int index = 0; index < 20; ++index)
+        tree.file(std::to_string(index), 1);
+    int asked = 0;
+    int askedAfterNo = 0;
+    ScanRules rules;
+    rules.keepGoing = [&] {
+        if (asked >= 5)
+            ++askedAfterNo;
+        return ++asked <= 5;
+    };
+    const Scanned scanned = scan({tree.root(), tree.root()}, rules);
+    EXPECT_LT(scanned.catalogue.files.size(), 20u);
+    EXPECT_LE(askedAfterNo, 1);
+}
+
+TEST(FolderScan, ExcludedFilesAndFoldersAreLeftOutWithEverythingBelowThem)
+{
+    TemporaryTree tree;
+    const std::string root = tree.root();
+    tree.folder("music");
+    tree.file("music/a.flac", 1);
+    tree.file("music/a.tmp", 2);
+    tree.folder("music/build");
+    tree.file("music/build/x", 3);
+    tree.file("music/build.txt", 4);
+    tree.folder("music/sub");
+    tree.file("music/sub/b.flac", 5);
+    tree.folder("music/sub/build");
+    tree.file("music/sub/build/y", 6);
+    tree.file("loose.tmp", 7);
+    struct Case {
+        std::vector<std::string> patterns;
+        std::vector<std::string> kept; // paths on the disc
+    };
+    const std::vector<Case> cases{
+        {{}, {"a.flac", "a.tmp", "build/x", "build.txt", "sub/b.flac", "sub/build/y", "loose.tmp"}},
+        {{"*.tmp"}, {"a.flac", "build/x", "build.txt", "sub/b.flac", "sub/build/y"}},
+        {{"build/"}, {"a.flac", "a.tmp", "build.txt", "sub/b.flac", "loose.tmp"}},
+        {{"build*"}, {"a.flac", "a.tmp", "sub/b.flac", "loose.tmp"}},
+        {{"/build"}, {"a.flac", "a.tmp", "build.txt", "sub/b.flac", "sub/build/y", "loose.tmp"}},
+        {{"sub/build"}, {"a.flac", "a.tmp", "build/x", "build.txt", "sub/b.flac", "loose.tmp"}},
+        {{"**.flac", "/sub"}, {"a.tmp", "build/x", "build.txt", "loose.tmp"}},
+        {{"music"}, {"a.flac", "a.tmp", "build/x", "build.txt", "sub/b.flac", "sub/build/y", "loose.tmp"}},
+    };
+    for (const Case &each : cases) {
+        ScanRules rules;
+        for (const std::string &pattern : each.patterns)
+            rules.excluded.emplace_back(pattern);
+        const Scanned scanned = scan({root + "music", root + "loose.tmp"}, rules);
+        std::vector<std::string> kept;
+        for (const ScannedFile &file : scanned.catalogue.files)
+            kept.emplace_back(file.discPath());
+        EXPECT_EQ(kept, each.kept) << (each.patterns.empty() ? "" : each.patterns.front());
+        EXPECT_TRUE(scanned.warnings.empty());
+    }
+}
+
+Scanned scanLists(const std::vector<std::string> &paths, const std::vector<FileList> &lists, ScanRules rules = {})
+{
+    Scanned result;
+    result.catalogue =
+        scanFiles(paths, lists, rules, [&](const std::string &line) { result.warnings.push_back(line); });
+    return result;
+}
+
+TEST(FolderScan, ListedFilesAreTakenAsTheyAreEachOnceInTheOrderOfATreesScan)
+{
+    TemporaryTree tree;
+    const std::string root = tree.root();
+    tree.folder("music");
+    tree.folder("music/b");
+    tree.file("music/b/2", 20);
+    tree.file("music/b/1", 10);
+    tree.folder("music/a b");
+    tree.file("music/a b/3", 30);
+    tree.file("music/loose", 5);
+    tree.link("music/link", "loose");
+    const FileList list{"list",
+                        {root + "music/b/2", root + "music/a b/3", root + "music/b/1", root + "music/b/2",
+                         root + "music/b", root + "music/missing", root + "music/link", root + "music/loose"},
+                        {}};
+    const Scanned scanned = scanLists({}, {list}, {std::nullopt, 2});
+    EXPECT_EQ(storedOf(scanned.catalogue, root), (std::vector<Stored>{{"music/a b/3", 30, ""},
+                                                                      {"music/b/1", 10, ""},
+                                                                      {"music/b/2", 20, ""},
+                                                                      {"music/link", 0, "loose"},
+                                                                      {"music/loose", 5, ""}}));
+    EXPECT_EQ(scanned.catalogue.files[0].discPath(), root.substr(1) + "music/a b/3");
+    EXPECT_EQ(scanned.catalogue.roots, std::vector<std::string>{"list"});
+    // -g 2 keeps the folders two levels below the list's top together: here tmp's folder.
+    std::vector<int> unitSizes;
+    for (const Unit &unit : scanned.catalogue.units)
+        unitSizes.push_back(unit.fileCount);
+    EXPECT_EQ(unitSizes, (std::vector<int>{5}));
+    EXPECT_EQ(scanned.catalogue.passedOver, 1);
+    EXPECT_EQ(scanned.warnings,
+              (std::vector<std::string>{
+                  "cannot read " + root + "music/missing: No such file or directory",
+                  "passed over 1 folder named in --files-from: a list names files (a folder given as a PATH is read "
+                  "whole)"}));
+}
+
+TEST(FolderScan, ListedFilesAndGivenPathsOverlapping)
+{
+    TemporaryTree tree;
+    const std::string root = tree.root();
+    tree.folder("music");
+    tree.file("music/x", 1);
+    tree.file("music/y", 2);
+    const FileList list{"list", {root + "music/y", root + "music/x"}, {}};
+    const Scanned scanned = scanLists({root + "music/x"}, {list});
+    EXPECT_EQ(storedOf(scanned.catalogue, root), (std::vector<Stored>{{"music/x", 1, ""}, {"music/y", 2, ""}}));
+    EXPECT_EQ(scanned.catalogue.files[0].discPath(), "x");
+    EXPECT_EQ(scanned.catalogue.files[1].discPath(), root.substr(1) + "music/y");
+    EXPECT_EQ(storedOf(scanLists({root + "music"}, {list}).catalogue, root),
+              (std::vector<Stored>{{"music/x", 1, ""}, {"music/y", 2, ""}}));
+}
+
+TEST(FolderScan, ListedSizesLeaveOutTheFoldersTotalsThatDuPrints)
+{
+    // du -ab prints each folder after its files, with their total.
+    const FileList du{
+        "du",
+        {"./album/1", "./album/2", "./album", "./single", "./other/deep/3", "./other/deep", "./other", "."},
+        {100, 200, 4396, 7, 50, 4146, 8242, 12652}};
+    ScanRules rules{std::nullopt, 1};
+    rules.excluded.emplace_back("deep/");
+    const Scanned scanned = scanLists({}, {du}, rules);
+    EXPECT_EQ(storedOf(scanned.catalogue, ""),
+              (std::vector<Stored>{{"./album/1", 100, ""}, {"./album/2", 200, ""}, {"./single", 7, ""}}));
+    const ScannedFile &first = scanned.catalogue.files[0];
+    EXPECT_EQ(first.discPath(), "album/1");
+    EXPECT_EQ(std::tuple(first.device, first.inode, first.linkCount), std::tuple(0u, 0u, 1u));
+    ASSERT_EQ(scanned.catalogue.units.size(), 2u);
+    EXPECT_EQ(scanned.catalogue.units[0].path, "./album");
+    EXPECT_EQ(scanned.catalogue.units[0].fileCount, 2);
+    EXPECT_EQ(scanned.catalogue.units[1].path, "./single");
+    EXPECT_TRUE(scanned.warnings.empty());
+
+    // --max-depth counts folders below the list's top; -g 0 makes the whole list one unit.
+    const Scanned shallow = scanLists({}, {du}, {0, 0});
+    EXPECT_EQ(storedOf(shallow.catalogue, ""), (std::vector<Stored>{{"./single", 7, ""}}));
+    ASSERT_EQ(shallow.catalogue.units.size(), 1u);
+    EXPECT_EQ(shallow.catalogue.units[0].path, "du");
 }
 
 TEST(FolderScan, MaxDepthAndFoldersKeptTogether)

@@ -18,6 +18,7 @@
 #include <set>
 #include <sstream>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -253,10 +254,11 @@ TEST(ZepuFillTool, NulSeparatedPathsKeepOddNamesByteForByte)
     EXPECT_EQ(lines(second.err).size(), 4u) << second.err; // three discs and their count
 }
 
-TEST(ZepuFillTool, FollowsLinksToFilesOnlyAndPassesOverUnreadableFolders)
+TEST(ZepuFillTool, LinksAreLinksUnlessFollowedAndWhatCannotBeReadSetsTheStatus)
 {
     TemporaryTree tree;
-    ASSERT_EQ(chmod(tree.root().c_str(), 0755), 0);
+    const std::string root = tree.root();
+    ASSERT_EQ(chmod(root.c_str(), 0755), 0);
     tree.file("real", 300);
     tree.link("to-file", "real");
     tree.link("dangling", "gone");
@@ -265,25 +267,193 @@ TEST(ZepuFillTool, FollowsLinksToFilesOnlyAndPassesOverUnreadableFolders)
     tree.link("to-folder", "inside");
     tree.folder("locked");
     tree.file("locked/secret", 70);
-    ASSERT_EQ(chmod((tree.root() + "locked").c_str(), 0), 0);
+    ASSERT_EQ(chmod((root + "locked").c_str(), 0), 0);
 
-    const ToolRun run = runTool({"-s", "1G", tree.root()}, RunAs::withoutRootsRights);
+    const ToolRun run = runTool({"-s", "1G", root}, RunAs::withoutRootsRights);
     if (run.exitStatus == 77)
         GTEST_SKIP() << "no user namespace to drop root's rights in";
-    EXPECT_EQ(run.exitStatus, 0);
-    EXPECT_EQ(run.out, "1\t50\t" + tree.root() + "inside/x\n1\t300\t" + tree.root() + "real\n1\t300\t" + tree.root() +
-                           "to-file\n");
+    EXPECT_EQ(run.exitStatus, 1) << "a folder given was not read in full";
+    EXPECT_EQ(run.out, "1\t0\t" + root + "dangling\n1\t50\t" + root + "inside/x\n1\t300\t" + root + "real\n1\t0\t" +
+                           root + "to-file\n1\t0\t" + root + "to-folder\n");
     EXPECT_EQ(lines(run.err),
-              (std::vector<std::string>{"zepu-fill: cannot read folder " + tree.root() + "locked: Permission denied",
-                                        "disc 1: 650 bytes, 0.00% of 1073741824, 3 files, optimal"}));
+              (std::vector<std::string>{"zepu-fill: cannot read folder " + root + "locked: Permission denied",
+                                        "disc 1: 350 bytes, 0.00% of 1073741824, 5 files, optimal"}));
 
-    const ToolRun nothing = runTool({tree.root() + "locked", tree.root() + "missing"}, RunAs::withoutRootsRights);
-    EXPECT_EQ(nothing.exitStatus, 1);
+    // Followed, the link to a file is a second name of it, and the folder behind the link has
+    // been read already.
+    const ToolRun followed =
+        runTool({"-L", "-s", "1G", root + "inside", root + "real", root + "to-file", root + "to-folder"});
+    EXPECT_EQ(followed.exitStatus, 0);
+    EXPECT_EQ(followed.out, "1\t50\t" + root + "inside/x\n1\t300\t" + root + "real\n1\t300\t" + root + "to-file\n");
+
+    const ToolRun nothing = runTool({root + "locked", root + "missing"}, RunAs::withoutRootsRights);
+    EXPECT_EQ(nothing.exitStatus, 3);
     EXPECT_EQ(nothing.out, "");
     EXPECT_EQ(lines(nothing.err),
-              (std::vector<std::string>{"zepu-fill: cannot read folder " + tree.root() + "locked: Permission denied",
-                                        "zepu-fill: cannot read " + tree.root() + "missing: No such file or directory",
+              (std::vector<std::string>{"zepu-fill: cannot read folder " + root + "locked: Permission denied",
+                                        "zepu-fill: cannot read " + root + "missing: No such file or directory",
                                         "zepu-fill: nothing could be read"}));
+}
+
+TEST(ZepuFillTool, AFolderThatCanBeListedButNotSearchedIsReported)
+{
+    TemporaryTree tree;
+    const std::string root = tree.root();
+    ASSERT_EQ(chmod(root.c_str(), 0755), 0);
+    tree.file("top", 3);
+    tree.folder("listable");
+    tree.file("listable/inside", 11);
+    ASSERT_EQ(chmod((root + "listable").c_str(), 0444), 0);
+    const std::string warning = "zepu-fill: cannot read folder " + root + "listable: Permission denied";
+
+    const ToolRun inside = runTool({root}, RunAs::withoutRootsRights);
+    if (inside.exitStatus == 77)
+        GTEST_SKIP() << "no user namespace to drop root's rights in";
+    EXPECT_EQ(inside.exitStatus, 1);
+    EXPECT_EQ(inside.out, "1\t3\t" + root + "top\n");
+    EXPECT_EQ(lines(inside.err).front(), warning);
+
+    const ToolRun alone = runTool({root + "listable"}, RunAs::withoutRootsRights);
+    EXPECT_EQ(alone.exitStatus, 3);
+    EXPECT_EQ(alone.out, "");
+    EXPECT_EQ(lines(alone.err), (std::vector<std::string>{warning, "zepu-fill: nothing could be read"}));
+}
+
+TEST(ZepuFillTool, EachFileOnceThroughOverlappingPathsAndLinkLoops)
+{
+    TemporaryTree tree;
+    const std::string root = tree.root();
+    tree.folder("ux");
+    tree.folder("ux/A");
+    tree.file("ux/A/big", 500 << 20);
+    tree.file("ux/b", 300 << 20);
+    tree.file("ux/c", 300 << 20);
+    tree.link("ux/A/up", "..");
+    tree.link("ux/A/self", ".");
+    for (const std::vector<std::string> &options : {std::vector<std::string>{}, std::vector<std::string>{"-L"}}) {
+        std::vector<std::string> arguments = options;
+        arguments.insert(arguments.end(), {"--all", "-s", "1G"});
+        for (const std::string path : {"ux", "ux/A", "ux/A/big", "ux/"})
+            arguments.push_back(root + path);
+        const ToolRun run = runTool(arguments);
+        SCOPED_TRACE(testing::PrintToString(options));
+        EXPECT_EQ(run.exitStatus, 0);
+        std::multiset<std::string> files;
+        for (const std::string &line : lines(run.out))
+            files.insert(line.substr(line.rfind('\t') + 1));
+        const std::multiset<std::string> expected =
+            options.empty() ? std::multiset<std::string>{root + "ux/A/big", root + "ux/A/self", root + "ux/A/up",
+                                                         root + "ux/b", root + "ux/c"}
+                            : std::multiset<std::string>{root + "ux/A/big", root + "ux/b", root + "ux/c"};
+        EXPECT_EQ(files, expected) << run.out;
+    }
+}
+
+// Standard input holding `text` for the run.
+RunHooks withInput(const std::string &text)
+{
+    return {[text] {
+                int ends[2];
+                if (pipe(ends) != 0 || write(ends[1], text.data(), text.size()) != ssize_t(text.size()))
+                    _exit(126);
+                close(ends[1]);
+                dup2(ends[0], STDIN_FILENO);
+                close(ends[0]);
+            },
+            {},
+            {}};
+}
+
+TEST(ZepuFillTool, FileListsFromStandardInputAndFromFiles)
+{
+    TemporaryTree tree;
+    const std::string root = tree.root();
+    tree.folder("music");
+    tree.file("music/a", 10);
+    tree.file("music/b\nc", 20);
+    tree.file("music/d", 30);
+
+    const ToolRun lines = runTool({"--files-from", "-", "-s", "1K"}, RunAs::user,
+                                  withInput(root + "music/d\n" + root + "music/a\n\n" + root + "music/a\n"));
+    EXPECT_EQ(lines.exitStatus, 0);
+    EXPECT_EQ(lines.out, "1\t10\t" + root + "music/a\n1\t30\t" + root + "music/d\n");
+
+    const ToolRun nul = runTool({"--files-from=-", "--null-input", "-s", "1K"}, RunAs::user,
+                                withInput(root + "music/b\nc" + '\0' + root + "music/a" + '\0'));
+    EXPECT_EQ(nul.exitStatus, 0);
+    EXPECT_EQ(nul.out, "1\t10\t" + root + "music/a\n1\t20\t" + root + "music/b\\nc\n");
+
+    // Sizes of files that are not here, as du -ab prints them: the folders' totals are left out.
+    std::ofstream(root + "sizes") << "500000000\t./far/one\n400000000\t./far/two\n900004096\t./far\n"
+                                     "150000000\t./three\n1050008192\t.\n";
+    const ToolRun sizes = runTool({"--sizes-from", root + "sizes", "-s", "cd74", "--all"});
+    EXPECT_EQ(sizes.exitStatus, 0);
+    EXPECT_EQ(sizes.out, "1\t500000000\t./far/one\n1\t150000000\t./three\n2\t400000000\t./far/two\n") << sizes.err;
+
+    const ToolRun empty = runTool({"--files-from", "-"}, RunAs::user, withInput(""));
+    EXPECT_EQ(empty.exitStatus, 0);
+    EXPECT_EQ(empty.out, "");
+}
+
+TEST(ZepuFillTool, AListThatCannotBeReadOrIsMalformedIsNamedWithStatus2)
+{
+    TemporaryTree tree;
+    const std::string root = tree.root();
+    std::ofstream(root + "sizes") << "10\t./a\n20\t./b\n1.5K\t./c\n";
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string input;
+        std::string message;
+    };
+    const std::vector<Case> cases{
+        {{"--files-from", root + "missing"},
+         "",
+         "zepu-fill: cannot read " + root + "missing: No such file or directory\n"},
+        {{"--sizes-from", root + "sizes"}, "", "zepu-fill: " + root + "sizes:3: SIZE is not a whole number of bytes\n"},
+        {{"--sizes-from", "-"}, "10 a\n", "zepu-fill: standard input:1: not SIZE<TAB>NAME: no tab\n"},
+        {{"--files-from", "-"},
+         std::string("a\0b\n", 4),
+         "zepu-fill: standard input:1: a NUL byte in a name (a NUL-separated list needs --null-input)\n"},
+    };
+    for (const Case &each : cases) {
+        const ToolRun run = runTool(each.arguments, RunAs::user, withInput(each.input));
+        SCOPED_TRACE(testing::PrintToString(each.arguments));
+        EXPECT_EQ(run.exitStatus, 2);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, each.message);
+    }
+}
+
+TEST(ZepuFillTool, ExcludedNamesAndPathsAreLeftOut)
+{
+    TemporaryTree tree;
+    const std::string root = tree.root();
+    tree.folder("photos");
+    tree.file("photos/a.jpg", 1);
+    tree.file("photos/a.xmp", 2);
+    tree.folder("photos/.thumbnails");
+    tree.file("photos/.thumbnails/a.jpg", 3);
+    tree.folder("photos/2024");
+    tree.file("photos/2024/b.jpg", 4);
+    const ToolRun run =
+        runTool({"--exclude", "*.xmp", "--exclude=.thumbnails/", "--exclude", "/2024/*.jpg", root + "photos"});
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_EQ(run.out, "1\t1\t" + root + "photos/a.jpg\n");
+}
+
+TEST(ZepuFillTool, FifosAndSocketsArePassedOverWithACount)
+{
+    TemporaryTree tree;
+    const std::string root = tree.root();
+    tree.file("file", 5);
+    ASSERT_EQ(mkfifo((root + "fifo").c_str(), 0644), 0);
+    ASSERT_EQ(mkfifo((root + "fifo2").c_str(), 0644), 0);
+    const ToolRun run = runTool({root});
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_EQ(run.out, "1\t5\t" + root + "file\n");
+    EXPECT_EQ(lines(run.err)[0], "zepu-fill: passed over 2 FIFOs, sockets or devices, which hold no data for a disc; "
+                                 "the first: " +
+                                     root + "fifo");
 }
 
 TEST(ZepuFillTool, BadArgumentsGetOneLineAndStatus2)
@@ -306,6 +476,13 @@ TEST(ZepuFillTool, BadArgumentsGetOneLineAndStatus2)
         {"-b", "99999999999T", "x"},
         {"--reserve", "1G", "x"},
         {"--frobnicate", "x"},
+        {"--exclude", "", "x"},
+        {"--exclude=/", "x"},
+        {"--null-input", "x"},
+        {"--files-from", "-", "--sizes-from", "-"},
+        {"--files-from", "a", "--files-from", "b"},
+        {"--sizes-from"},
+        {"-L=yes", "x"},
     };
     for (const auto &arguments : badArguments) {
         const ToolRun bad = runTool(arguments);
@@ -326,7 +503,8 @@ TEST(ZepuFillTool, HelpAndManualPageNameEveryOption)
     std::stringstream manual;
     manual << page.rdbuf();
     for (const char *option : {"--size", "--block", "--reserve", "--max-depth", "--keep-together", "--discs", "--all",
-                               "--sequential", "--disc", "--null", "--json", "--time-limit", "--help", "--version"}) {
+                               "--sequential", "--disc", "--null", "--json", "--time-limit", "--help", "--version",
+                               "--follow", "--exclude", "--files-from", "--sizes-from", "--null-input"}) {
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
         std::string escaped; // roff writes each "-" as "\-"
         for (const char c : std::string(option))

@@ -1,5 +1,5 @@
-// The tree of mark maxima and the search down its sides.
-#include "subsetsum/MarkMaxima.h"
+// The marks, the tree of their maxima and the search down its sides.
+#include "subsetsum/LastIndexMarks.h"
 
 #include <cstring>
 
@@ -28,7 +28,7 @@ bool anyInGroup(const std::uint8_t *group, unsigned from, unsigned to, std::uint
 
 } // namespace
 
-std::size_t MarkMaxima::bytesFor(std::size_t count)
+std::size_t LastIndexMarks::treeBytesFor(std::size_t count)
 {
     std::size_t bytes = 0;
     for (int level = 0; level < levelCount; ++level) {
@@ -38,18 +38,22 @@ std::size_t MarkMaxima::bytesFor(std::size_t count)
     return bytes;
 }
 
-void MarkMaxima::reset(std::size_t count)
+bool LastIndexMarks::reset(std::size_t count, const KeepGoing &keepGoing)
 {
+    if (!resizeZeroed(marks_, paddedLength(count), keepGoing))
+        return false;
     for (int level = 0; level < levelCount; ++level) {
         count = count / 64 + 1;
         levels_[level].assign(paddedLength(count), 0);
     }
+    return true;
 }
 
-bool MarkMaxima::anyAtLeast(const std::uint8_t *marks, std::size_t begin, std::size_t end, std::uint8_t need) const
+bool LastIndexMarks::anyAtLeast(std::size_t begin, std::size_t end, std::uint8_t need) const
 {
     // At each level only the groups at the two ends of the range can be partly outside it;
     // the groups between them are looked at whole one level up.
+    const std::uint8_t *marks = marks_.data();
     for (int level = -1; begin < end; ++level) {
         if (level == levelCount - 1) {
             for (std::size_t at = begin; at < end; ++at)
