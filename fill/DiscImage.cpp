@@ -1,8 +1,10 @@
 // Files that share their data (hard links, by device and inode) share a key, so that a disc
-// holding several of them stores the data once and only the first counts it in the costs.
+// holding several of them stores the data once and only the first counts it in the costs. The
+// costs are whole sectors: their records' bytes less than a sector are left to the check.
 #include "fill/DiscImage.h"
 
 #include "fill/SizeText.h"
+#include "fill/image/IsoRules.h"
 
 #include <algorithm>
 #include <map>
@@ -48,13 +50,16 @@ ImagePlanning isoImagePlanning(const Catalogue &catalogue, std::int64_t room)
     ImagePlanning planning;
     planning.unitCosts.reserve(catalogue.units.size());
     for (const Unit &unit : catalogue.units) {
-        std::int64_t cost = 0;
+        std::int64_t bytes = 0;
         for (int file = unit.firstFile; file < unit.firstFile + unit.fileCount; ++file) {
             const std::uint64_t key = (*keys)[std::size_t(file)];
             const bool firstCopy = key == 0 || key == static_cast<std::uint64_t>(file) + 1;
-            cost = std::min(largestSize + 1,
-                            cost + isoEntryLeastBytes(entryOf(catalogue.files[std::size_t(file)], key), firstCopy));
+            bytes = std::min(largestSize + 1,
+                             bytes + isoEntryLeastBytes(entryOf(catalogue.files[std::size_t(file)], key), firstCopy));
         }
+        // Whole sectors, rounded down: still a lower bound, and sizes that share the sector as
+        // their divisor keep the search as quick as with -b 2048.
+        const std::int64_t cost = bytes > largestSize ? bytes : bytes / iso::sectorSize * iso::sectorSize;
         planning.unitCosts.push_back(cost);
     }
     planning.space = {room, isoLeastOverhead(), [&catalogue, keys](std::span<const int> units) {

@@ -63,9 +63,13 @@ std::string withoutTrailingSlashes(std::string path)
 // Paths on a disc in the order a scan of that tree gives: names compared folder by folder.
 bool inScanOrder(std::string_view a, std::string_view b)
 {
+    const auto [inA, inB] = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
+    if (inB == b.end())
+        return false;
+    if (inA == a.end())
+        return true;
     const auto rank = [](char c) { return c == '/' ? 0 : static_cast<unsigned char>(c) + 1; };
-    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
-                                        [&](char x, char y) { return rank(x) < rank(y); });
+    return rank(*inA) < rank(*inB);
 }
 
 // The folder a path names its last entry in.
@@ -130,7 +134,9 @@ private:
     std::size_t discPathAt_ = 0; // in the paths of the given path or list being read
     bool stopped_ = false;
     std::unordered_set<Identity, IdentityHash> foldersRead_;
-    std::unordered_set<EntryKey, EntryKeyHash> givenEntries_;          // given files and listed names
+    std::unordered_set<EntryKey, EntryKeyHash> givenEntries_; // given files and listed names
+    std::string lastFolder_;                                  // of the given file or listed name before
+    Identity lastFolderIdentity_;
     std::unordered_map<Identity, std::size_t, IdentityHash> dataUnit_; // of a file with several names
     std::string firstSpecial_;
     std::int64_t foldersListed_ = 0;      // folders named in --files-from lists
@@ -168,10 +174,15 @@ void Scan::finish()
 // before. Remembers it otherwise.
 bool Scan::reachedBefore(const std::string &path)
 {
-    struct stat status {};
-    if (stat(folderOf(path).c_str(), &status) != 0)
-        return false;
-    EntryKey key{identityOf(status), path.substr(path.find_last_of('/') + 1)};
+    // Listed names come folder by folder: the folder before is most often the folder now.
+    if (std::string folder = folderOf(path); folder != lastFolder_) {
+        struct stat status {};
+        if (stat(folder.c_str(), &status) != 0)
+            return false;
+        lastFolder_ = std::move(folder);
+        lastFolderIdentity_ = identityOf(status);
+    }
+    EntryKey key{lastFolderIdentity_, path.substr(path.find_last_of('/') + 1)};
     return foldersRead_.contains(key.folder) || !givenEntries_.insert(std::move(key)).second;
 }
 
@@ -356,10 +367,11 @@ void Scan::list(const FileList &list)
     // Names in the order a scan of their tree would give, each path on the disc once.
     std::vector<std::size_t> order(list.names.size());
     std::iota(order.begin(), order.end(), std::size_t(0));
-    const auto onDisc = [&](std::size_t index) {
-        const std::string &name = list.names[index];
-        return std::string_view(name).substr(listedDiscPathAt(name));
-    };
+    std::vector<std::string_view> pathsOnDisc;
+    pathsOnDisc.reserve(list.names.size());
+    for (const std::string &name : list.names)
+        pathsOnDisc.push_back(std::string_view(name).substr(listedDiscPathAt(name)));
+    const auto onDisc = [&](std::size_t index) { return pathsOnDisc[index]; };
     std::stable_sort(order.begin(), order.end(),
                      [&](std::size_t a, std::size_t b) { return inScanOrder(onDisc(a), onDisc(b)); });
     order.erase(

@@ -8,7 +8,13 @@ Files are sparse: only their sizes matter, and the folders cost no disk space. E
 same files; those larger than a disc are left out of every tool's count. Unused bytes are counted
 the same way for every tool: the disc's size less its files rounded up to whole 2048-byte
 sectors (dirsplit also gets its hidden 420000-byte reserve back, so that it fills the same
-size). Times are wall-clock seconds of the whole process; memory is its peak resident set."""
+size). Times are wall-clock seconds of the whole process; memory is its peak resident set.
+
+With --image, each case also plans ISO images (zepu-fill -s MEDIUM, whose default is --image iso,
+writing graft-point catalogues) and measures every disc's real image: the larger of what
+`xorriso -as mkisofs -r -J` and `genisoimage -r -J` print with -print-size for the catalogue
+(xorriso alone, at -iso-level 3, where a file needs it). Beside it dirsplit as its users run it,
+-s MEDIUM with its own 420000-byte reserve, its path lists measured the same way."""
 
 import argparse
 import json
@@ -94,7 +100,7 @@ def run_zepu(tool, root, medium):
     with tempfile.NamedTemporaryFile("r") as usage:
         start = time.perf_counter()
         done = subprocess.run(["/usr/bin/time", "-f", "%M %U %S", "-o", usage.name, tool, "--all", "-b", str(BLOCK),
-                               "-s", medium, "--json", root], capture_output=True, text=True, check=True)
+                               "--image", "none", "-s", medium, "--json", root], capture_output=True, text=True, check=True)
         seconds = time.perf_counter() - start
         peak, user, system = usage.read().split()
     document = json.loads(done.stdout)
@@ -162,6 +168,71 @@ def run_dirsplit(fitting, capacity, timeout):
         shutil.rmtree(work)
 
 
+def image_size(catalogue, level3):
+    """The larger of the two makers' images of a graft-point list, in bytes."""
+    sizes = []
+    makers = [["xorriso", "-as", "mkisofs", "-r", "-J"] + (["-iso-level", "3"] if level3 else [])]
+    if not level3:
+        makers.append(["genisoimage", "-quiet", "-r", "-J"])
+    for maker in makers:
+        done = subprocess.run(maker + ["-print-size", "-graft-points", "-path-list", catalogue],
+                              capture_output=True, text=True)
+        if done.returncode == 0 and done.stdout.split():
+            sizes.append(int(done.stdout.split()[-1]) * BLOCK)
+    return max(sizes) if sizes else None
+
+
+def image_gaps(capacity, catalogues, sizes_by_source):
+    """Unused bytes per disc on its real image (negative: the image does not fit)."""
+    gaps = []
+    for catalogue in catalogues:
+        with open(catalogue, encoding="utf-8", errors="surrogateescape") as lines:
+            sources = [line.rstrip("\n").split("=", 1)[1].replace("\\=", "=") for line in lines if "=" in line]
+        level3 = any(sizes_by_source.get(source, 0) > 0xFFFFFFFF for source in sources)
+        size = image_size(catalogue, level3)
+        gaps.append(None if size is None else capacity - size)
+    return gaps
+
+
+def run_zepu_images(tool, root, medium, work, rule):
+    """zepu-fill planning images by `rule` (its options), with a catalogue per disc in `work`;
+    CPU seconds and the lists."""
+    prefix = os.path.join(work, "zepu" + "".join(rule) + "-")
+    with tempfile.NamedTemporaryFile("r") as usage:
+        subprocess.run(["/usr/bin/time", "-f", "%U %S", "-o", usage.name, tool, "--all", "-s", medium] + rule +
+                       ["--catalogue", prefix + "%d.list", "--json", root], capture_output=True, text=True,
+                       check=True)
+        user, system = usage.read().split()
+    number, lists = 1, []
+    while os.path.exists(f"{prefix}{number}.list"):
+        lists.append(f"{prefix}{number}.list")
+        number += 1
+    return float(user) + float(system), lists
+
+
+def run_dirsplit_images(fitting, capacity, timeout, work):
+    """dirsplit -s MEDIUM as its users run it (its reserve kept); its path lists in `work`."""
+    listing = "".join(f"{rounded(size)} {path}\n" for path, size in fitting)
+    if run_peer(["dirsplit", "-T", "-", "-s", str(capacity), "-b", str(BLOCK), "-o", "0", "-p", "vol_"], listing,
+                timeout, cwd=work)[1] is None:
+        return None
+    number, lists = 1, []
+    while os.path.exists(os.path.join(work, f"vol_{number}.list")):
+        lists.append(os.path.join(work, f"vol_{number}.list"))
+        number += 1
+    return lists
+
+
+def describe_images(gaps):
+    """Full discs' median unused bytes on the real image, the largest, and the discs over."""
+    measured = [g for g in gaps if g is not None]
+    full = measured[:-1] or measured
+    over = sum(1 for g in measured if g < 0)
+    if not full:
+        return "-"
+    return f"median {int(statistics.median(full)):>9} largest {max(full):>9} over {over}"
+
+
 def describe(gaps):
     """Unused bytes: disc 1, the median and the largest of the full discs (all but the last)."""
     if not gaps:
@@ -177,6 +248,8 @@ def main():
     parser.add_argument("--peers", action=argparse.BooleanOptionalAction, default=True)
     parser.add_argument("--detail", action="store_true", help="print every disc's unused bytes")
     parser.add_argument("--peer-timeout", type=float, default=300)
+    parser.add_argument("--image", action="store_true",
+                        help="also plan ISO images and measure each disc's real image (zepu-fill, dirsplit)")
     arguments = parser.parse_args()
 
     print("case                      tool       discs     wall    CPU    MiB  unused: disc 1     median    largest"
@@ -211,6 +284,24 @@ def main():
                                         default=None)
                         if best_peer is not None and gaps and gaps[0] > best_peer:
                             print(f"{'':25} disc 1 emptier than a peer's fullest disc ({best_peer})")
+                    if arguments.image:
+                        work = tempfile.mkdtemp(prefix="zepu-fill-images-")
+                        try:
+                            for rule in ([], ["--sequential"]):
+                                cpu_images, lists = run_zepu_images(arguments.tool, scratch, medium, work, rule)
+                                image_results = image_gaps(capacity, lists, sizes)
+                                print(f"{'':25} zepu-fill image {' '.join(rule) or '(fewest discs)':14} {len(lists):5} "
+                                      f"discs, {cpu_images:6.2f} CPU s, unused on the image: "
+                                      f"{describe_images(image_results)}", flush=True)
+                            split_lists = run_dirsplit_images(fitting, capacity, arguments.peer_timeout, work)
+                            if split_lists is None:
+                                print(f"{'':25} dirsplit image (timed out)", flush=True)
+                            else:
+                                split_results = image_gaps(capacity, split_lists, sizes)
+                                print(f"{'':25} dirsplit image {len(split_lists):5} discs, unused on the image: "
+                                      f"{describe_images(split_results)}", flush=True)
+                        finally:
+                            shutil.rmtree(work)
                     if arguments.detail:
                         for label, g in results.items():
                             print(f"{'':25} {label:10} every disc: {' '.join(map(str, g))}")

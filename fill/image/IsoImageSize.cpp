@@ -73,12 +73,12 @@ std::int64_t dataSectors(std::span<const ImageEntry> entries)
 }
 
 // Which names of a folder collide with another after the maker's mapping.
-std::vector<char> collisions(Maker maker, const std::vector<std::string_view> &names, bool folders, bool level3)
+std::vector<char> collisions(Maker maker, const std::vector<std::string_view> &names, bool level3)
 {
     std::unordered_map<std::string, int> counts;
     std::vector<std::string> keys;
     for (const std::string_view name : names) {
-        keys.push_back(isoCollisionKey(maker, name, folders, level3));
+        keys.push_back(isoCollisionKey(maker, name, level3));
         ++counts[keys.back()];
     }
     std::vector<char> collides;
@@ -131,11 +131,11 @@ void Layout::folder(std::size_t index)
     std::vector<std::string_view> names;
     for (const int child : here.folders)
         names.push_back(tree_.folders[static_cast<std::size_t>(child)].name);
-    const std::vector<char> folderCollides = collisions(maker_, names, true, level3_);
+    const std::vector<char> folderCollides = collisions(maker_, names, level3_);
     names.clear();
     for (const int file : here.files)
         names.push_back(lastName(entries_[static_cast<std::size_t>(file)].path));
-    const std::vector<char> fileCollides = collisions(maker_, names, false, level3_);
+    const std::vector<char> fileCollides = collisions(maker_, names, level3_);
 
     for (std::size_t at = 0; at < here.files.size(); ++at) {
         const ImageEntry &entry = entries_[static_cast<std::size_t>(here.files[at])];
@@ -254,7 +254,7 @@ std::int64_t isoEntryLeastBytes(const ImageEntry &entry, bool withData)
     const bool link = !entry.linkTarget.empty();
     const EntryName least{name, shortestFileIdentifier, link ? symbolicLinkBytes(entry.linkTarget) : 0};
     const int iso = std::min(isoRecord(Maker::xorriso, least).record, isoRecord(Maker::genisoimage, least).record);
-    const int joliet = link ? 0 : jolietRecord(jolietUnits(name));
+    const int joliet = link ? 0 : jolietRecord(std::min(jolietUnits(name), longestJolietName));
     const std::int64_t extents = extentsOf(entry.size, entry.size > largestLevel1File);
     const std::int64_t data = withData ? (entry.size + sectorSize - 1) / sectorSize * sectorSize : 0;
     return data + extents * (iso + joliet);

@@ -161,22 +161,21 @@ int symbolicLinkBytes(std::string_view target)
 
 int isoIdentifierLength(std::string_view name, bool folder, bool level3, bool collides)
 {
-    if (folder)
-        return collides ? (level3 ? level3Name : level1Stem) : clamp(name.size(), level3 ? level3Name : level1Stem);
+    // A folder's identifier is a file's without the version; at level 1 it keeps an extension of
+    // three after a stem of eight, as a file's does ("DIR_WITH.DOT").
+    const int version = folder ? 0 : versionSuffix;
     if (collides)
-        return (level3 ? level3Name : level1Stem + 1 + level1Extension) + versionSuffix;
+        return (level3 ? level3Name : level1Stem + 1 + level1Extension) + version;
     const Split split = splitName(name);
     if (level3)
-        return clamp(split.stem.size() + 1 + split.extension.size(), level3Name) + versionSuffix;
-    return clamp(split.stem.size(), level1Stem) + 1 + clamp(split.extension.size(), level1Extension) + versionSuffix;
+        return clamp(split.stem.size() + 1 + split.extension.size(), level3Name) + version;
+    if (folder && split.extension.empty())
+        return clamp(name.size(), level1Stem);
+    return clamp(split.stem.size(), level1Stem) + 1 + clamp(split.extension.size(), level1Extension) + version;
 }
 
-std::string isoCollisionKey(Maker maker, std::string_view name, bool folder, bool level3)
+std::string isoCollisionKey(Maker maker, std::string_view name, bool level3)
 {
-    if (folder) {
-        const std::string key = mapped(maker, name);
-        return key.substr(0, static_cast<std::size_t>(level3 ? level3Name : level1Stem));
-    }
     const Split split = splitName(name);
     const std::string extension = mapped(maker, split.extension).substr(0, level3 ? std::string::npos : 3);
     std::string stem = mapped(maker, split.stem);
@@ -184,21 +183,17 @@ std::string isoCollisionKey(Maker maker, std::string_view name, bool folder, boo
     return (stem + '.' + extension).substr(0, static_cast<std::size_t>(level3 ? level3Name : 12));
 }
 
-namespace {
-
-constexpr int longestJolietName = 64; // both makers keep to it without -joliet-long
-
-} // namespace
-
 int jolietUnits(std::string_view name)
 {
+    // xorriso counts the 64 without the dot before the extension it keeps.
+    const int longest = longestJolietName + (name.find('.') != std::string_view::npos ? 1 : 0);
     int units = 0;
-    while (!name.empty() && units < longestJolietName) {
+    while (!name.empty() && units < longest) {
         const std::size_t length = platform::utf8SequenceLength(name);
         units += length == 4 ? 2 : 1; // beyond the BMP: a surrogate pair
         name.remove_prefix(std::max<std::size_t>(length, 1));
     }
-    return std::min(units, longestJolietName);
+    return std::min(units, longest);
 }
 
 std::string_view jolietName(std::string_view name)

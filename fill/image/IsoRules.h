@@ -49,9 +49,11 @@ int symbolicLinkBytes(std::string_view target);
 int isoIdentifierLength(std::string_view name, bool folder, bool level3, bool collides);
 // The mapped identifier two names of a folder collide on, as `maker` maps names (upper case,
 // one '_' per byte or per character outside [A-Z0-9_], truncated).
-std::string isoCollisionKey(Maker maker, std::string_view name, bool folder, bool level3);
-// Joliet keeps at most 64 UTF-16 units of a name: their count, and the bytes of the name they
-// come from.
+std::string isoCollisionKey(Maker maker, std::string_view name, bool level3);
+// Joliet keeps at most 64 UTF-16 units of a name (65 with a dot, as xorriso does): their
+// count, and the bytes of the name the first 64 come from. Both makers keep to it without
+// -joliet-long.
+constexpr int longestJolietName = 64;
 int jolietUnits(std::string_view name);
 std::string_view jolietName(std::string_view name);
 

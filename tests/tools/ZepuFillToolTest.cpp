@@ -520,7 +520,7 @@ TEST(ZepuFillTool, TimeLimitEndsTheSearchWithTheBestFillsSoFar)
 {
     TemporaryTree tree;
     videoFolder(tree, 1500);
-    const ToolRun run = runTool({"--all", "-s", "cd74", "--time-limit", "0.3", tree.root()});
+    const ToolRun run = runTool({"--all", "-s", "cd74", "--image", "none", "--time-limit", "0.3", tree.root()});
     EXPECT_EQ(run.exitStatus, 0);
     const auto summary = lines(run.err);
     ASSERT_FALSE(summary.empty());
@@ -553,8 +553,8 @@ TEST(ZepuFillTool, StopSignalsPrintTheBestFillsSoFarAndExitWith128PlusTheSignal)
     videoFolder(tree, 1500);
     for (const StopSignalCase &stop : stopSignals) {
         SCOPED_TRACE(stop.name);
-        const ToolRun run =
-            runTool({"--all", "-s", "cd74", "--json", tree.root()}, RunAs::user, signalDuringTheSearch(stop.signal));
+        const ToolRun run = runTool({"--all", "-s", "cd74", "--image", "none", "--json", tree.root()}, RunAs::user,
+                                    signalDuringTheSearch(stop.signal));
         EXPECT_EQ(run.exitStatus, 128 + stop.signal);
         EXPECT_TRUE(run.out.starts_with("{\n  \"target\": 681984000,")) << run.out.substr(0, 200);
         EXPECT_TRUE(run.out.ends_with("\n}\n"));
@@ -595,7 +595,8 @@ TEST(ZepuFillTool, AHangupIgnoredAtTheStartStaysIgnored)
     videoFolder(tree, 1500);
     RunHooks nohup = signalDuringTheSearch(SIGHUP);
     nohup.inChild = [] { signal(SIGHUP, SIG_IGN); };
-    const ToolRun run = runTool({"--all", "-s", "cd74", "--time-limit", "1", tree.root()}, RunAs::user, nohup);
+    const ToolRun run =
+        runTool({"--all", "-s", "cd74", "--image", "none", "--time-limit", "1", tree.root()}, RunAs::user, nohup);
     EXPECT_EQ(run.exitStatus, 0);
     EXPECT_TRUE(run.err.ends_with("zepu-fill: time limit reached: the fills above are the best found in time\n"))
         << run.err;
