@@ -17,6 +17,9 @@
 //   P followed by j, which comes earlier and has the same sizes in the same places, so the
 //   same fill. No ordering below P followed by c is then a strict new best, and in fast mode
 //   the earlier one would have ended the walk.
+// - A few of the blocks that the reach of the suffixes rules out are gone through all the same,
+//   to measure what ruling such blocks out saves; as they hold no fill above the best, going
+//   through them shows nothing, and the walk leaves each after so many checks.
 // - Once the best equals the largest fill there can be, the rest is passed.
 // The position in the walk is the sum of the passed blocks in the factorial number system,
 // so the progress display shows the share of the walk that lies behind.
@@ -51,8 +54,9 @@ public:
 
 private:
     bool visit(int depth, Sum sum, int last, int firstUnused, Count start);
-    bool mayImprove(Sum sum, int rest, int firstUnused) const;
-    bool additionCanImprove(Sum sum, int rest) const;
+    WalkBounds::Answer mayImprove(Sum sum, int rest, int firstUnused) const;
+    WalkBounds::Answer additionCanImprove(Sum sum, int rest) const;
+    bool measuring() const { return measuredUntil_ != notMeasuring; }
     bool evaluate(int depth, Sum sum, Count start);
     bool poll(Count passed);
     bool followProgress(Count passed);
@@ -61,6 +65,7 @@ private:
     SearchRun &run_;
     const ExactSums sums_;
     const int checksBetweenPolls_;
+    const std::uint64_t measuredChecks_;
     const bool fast_;
     const int filecount_;
     const std::vector<Sum> sizes_;
@@ -70,6 +75,9 @@ private:
     const Sum limit_;                 // a fill fits when its sum is at most this
     WalkBounds bounds_;
 
+    static constexpr std::uint64_t notMeasuring = UINT64_MAX;
+    std::uint64_t checks_ = 0;                   // prefixes and children looked at, for what the bounds save
+    std::uint64_t measuredUntil_ = notMeasuring; // where a block gone through to measure a bound ends
     Sum bestsize_ = 0;
     std::vector<std::uint8_t> bestfiles_;
     std::array<std::uint8_t, catalogueCapacity> prefix_{};
@@ -84,8 +92,9 @@ private:
 };
 
 ReducedWalk::ReducedWalk(SearchRun &run, const ExactSums &sums, const ReducedWalkTuning &tuning)
-    : run_(run), sums_(sums), checksBetweenPolls_(tuning.checksBetweenPolls), fast_(run.fastmode()),
-      filecount_(run.catalogue().filecount), sizes_(catalogueSizes(run.catalogue())), limit_(sums.fitLimit),
+    : run_(run), sums_(sums), checksBetweenPolls_(tuning.checksBetweenPolls),
+      measuredChecks_(tuning.bounds.measuredChecks), fast_(run.fastmode()), filecount_(run.catalogue().filecount),
+      sizes_(catalogueSizes(run.catalogue())), limit_(sums.fitLimit),
       bounds_(sizes_, limit_, run.maxsize(), tuning.bounds), position_(filecount_, run.stepLimit()),
       nextStepAt_(position_.positionOfStep(1)), pacer_(run), untilPoll_(tuning.checksBetweenPolls),
       started_(Clock::now())
@@ -129,18 +138,24 @@ bool ReducedWalk::visit(int depth, Sum sum, int last, int firstUnused, Count sta
 {
     if (--untilPoll_ <= 0 && !poll(start))
         return false;
+    ++checks_;
     const bool isFill = firstUnused == filecount_ || !sums_.fits(sum + sizes_[std::size_t(firstUnused)]);
     const bool improves = isFill && sum > bestsize_;
     if (improves && !evaluate(depth, sum, start))
         return false;
     // The parent looked at what can follow this prefix, unless the best has moved since.
-    if ((improves || depth == 0) && !additionCanImprove(sum, last + 1))
-        return true;
+    if (improves || depth == 0) {
+        const WalkBounds::Answer answer = additionCanImprove(sum, last + 1);
+        if (!answer || answer.measuring)
+            return true;
+    }
     const Count block = position_.blockSize(depth);
-    for (int next = last + 1; next < filecount_; ++next) {
+    for (int next = last + 1; next < filecount_; ++next, ++checks_) {
         const Count childStart = start + static_cast<Count>(next - depth) * block;
         if (--untilPoll_ <= 0 && !poll(childStart))
             return false;
+        if (checks_ >= measuredUntil_)
+            return true; // a block gone through to measure a bound: enough seen
         const auto i = std::size_t(next);
         if (sum + sizesFrom_[i] <= bestsize_ || sum + smallestFrom_[i] > limit_)
             break; // no block from here on fills more than the best, or takes another file
@@ -148,10 +163,25 @@ bool ReducedWalk::visit(int depth, Sum sum, int last, int firstUnused, Count sta
             continue; // the same sizes come earlier below the file before it
         const Sum child = sum + sizes_[i];
         const int childUnused = firstUnused == next ? next + 1 : firstUnused;
-        if (child > limit_ || !mayImprove(child, next + 1, childUnused))
+        if (child > limit_)
+            continue;
+        const WalkBounds::Answer answer = mayImprove(child, next + 1, childUnused);
+        // One measurement at a time: within one, a block to measure is simply passed.
+        if (!answer || (answer.measuring && measuring()))
             continue;
         prefix_[std::size_t(depth)] = static_cast<std::uint8_t>(next);
-        if (!visit(depth + 1, child, next, childUnused, childStart))
+        if (!answer.measuring) {
+            if (!visit(depth + 1, child, next, childUnused, childStart))
+                return false;
+            continue;
+        }
+        // The bound showed that nothing below beats the best: going through it shows nothing.
+        const std::uint64_t checksBefore = checks_;
+        measuredUntil_ = checks_ + measuredChecks_;
+        const bool going = visit(depth + 1, child, next, childUnused, childStart);
+        measuredUntil_ = notMeasuring;
+        bounds_.measured(checks_ - checksBefore);
+        if (!going)
             return false;
     }
     return true;
@@ -159,18 +189,20 @@ bool ReducedWalk::visit(int depth, Sum sum, int last, int firstUnused, Count sta
 
 // Whether the block below a prefix of `sum`, whose last index is rest - 1, may hold a fill
 // above the best: the prefix itself, or the prefix with files from `rest` on.
-bool ReducedWalk::mayImprove(Sum sum, int rest, int firstUnused) const
+WalkBounds::Answer ReducedWalk::mayImprove(Sum sum, int rest, int firstUnused) const
 {
     const bool isFill = firstUnused == filecount_ || !sums_.fits(sum + sizes_[std::size_t(firstUnused)]);
-    return (isFill && sum > bestsize_) || additionCanImprove(sum, rest);
+    if (isFill && sum > bestsize_)
+        return {true};
+    return additionCanImprove(sum, rest);
 }
 
-bool ReducedWalk::additionCanImprove(Sum sum, int rest) const
+WalkBounds::Answer ReducedWalk::additionCanImprove(Sum sum, int rest) const
 {
     if (rest >= filecount_)
-        return false;
+        return {};
     if (sum > bestsize_)
-        return smallestFrom_[std::size_t(rest)] <= limit_ - sum;
+        return {smallestFrom_[std::size_t(rest)] <= limit_ - sum};
     return bounds_.anyAddition(rest, sum, bestsize_);
 }
 
@@ -204,7 +236,7 @@ bool ReducedWalk::poll(Count passed)
     if (pacer_.atIntervalCheck())
         return false;
     const KeepGoing keepGoing = [this] { return !pacer_.atIntervalCheck(); };
-    if (!bounds_.invest(Clock::now() - started_, keepGoing))
+    if (!bounds_.invest(Clock::now() - started_, checks_, keepGoing))
         return false;
     if (bestsize_ == bounds_.unbeatable()) {
         passedToEnd_ = true;

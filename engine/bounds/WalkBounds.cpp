@@ -58,36 +58,56 @@ WalkBounds::Sum WalkBounds::largestByRemainders() const
     return largest;
 }
 
-bool WalkBounds::anyAddition(int index, Sum sum, Sum best) const
+WalkBounds::Answer WalkBounds::anyAddition(int index, Sum sum, Sum best) const
 {
     if (index >= count_ || limit_ < 0)
-        return false;
+        return {};
     const Sum floor = best - sum;
     const Sum ceiling = limit_ - sum;
     // At most `most` more files fit, so they add no more than the `most` largest do.
     const int most = fitting_.mostFitting(index, ceiling);
     if (most == 0 || fitting_.largestTotal(index, most) <= floor || fitting_.totalAtMost(index, ceiling) <= floor)
-        return false;
+        return {};
     // A range narrower than the sizes' step holds the remainders of few counts of files.
     if (ceiling - floor < steps_.step(index) || steps_.step(index) == 0) {
         if (!steps_.anyCountBetween(index, fitting_.fewestAbove(index, floor), most, floor, ceiling))
-            return false;
+            return {};
     }
-    if (reach_ && index >= reach_->first()) {
-        const Sum prefix = units_.toUnits(sum);
-        return reach_->possiblyBetween(index, units_.toUnits(best) - prefix, reachLimit_ - prefix);
-    }
+    // The small sets are exact where they apply; what only the reach rules out counts for it.
     if (smallSets_ && most <= smallSets_->most())
-        return smallSets_->anyBetween(index, floor, ceiling);
-    return true;
+        return {smallSets_->anyBetween(index, floor, ceiling)};
+    if (reach_ && index >= reach_->first()) {
+        ++reachPrepared_.consulted;
+        const Sum prefix = units_.toUnits(sum);
+        if (!reach_->possiblyBetween(index, units_.toUnits(best) - prefix, reachLimit_ - prefix))
+            return settledByReach();
+    }
+    return {true};
 }
 
-bool WalkBounds::invest(Clock::duration elapsed, const KeepGoing &keepGoing)
+WalkBounds::Answer WalkBounds::settledByReach() const
 {
-    while (const auto step = nextStep()) {
-        const auto walked = elapsed - invested_;
-        const auto affordable = std::chrono::duration_cast<Clock::duration>(walked * tuning_.share);
-        if (!tuning_.eager && invested_ + step->cost > affordable)
+    Preparation &prepared = reachPrepared_;
+    if (++prepared.settled % tuning_.measureOneIn != 0 ||
+        static_cast<double>(prepared.measuredChecks) > tuning_.measuringShare * static_cast<double>(checks_))
+        return {};
+    return {true, true};
+}
+
+void WalkBounds::measured(std::uint64_t checks)
+{
+    ++reachPrepared_.measured;
+    reachPrepared_.measuredChecks += checks;
+}
+
+bool WalkBounds::invest(Clock::duration elapsed, std::uint64_t checks, const KeepGoing &keepGoing)
+{
+    checks_ = checks;
+    // A reach that settles next to nothing of what it is asked gives back its memory.
+    if (reach_ && reachSettlesNothing())
+        reach_.reset();
+    while (const auto step = nextStep(elapsed - invested_)) {
+        if (!tuning_.eager && !affordable(step->cost, elapsed - invested_))
             return true;
         Preparation &kind = step->smallSets ? smallSetsPrepared_ : reachPrepared_;
         const auto start = Clock::now();
@@ -109,8 +129,8 @@ bool WalkBounds::invest(Clock::duration elapsed, const KeepGoing &keepGoing)
 }
 
 // The next step of the kind of bound that has had the least time so far, so that neither
-// keeps the other waiting.
-std::optional<WalkBounds::Step> WalkBounds::nextStep() const
+// keeps the other waiting; the reach's only while it pays.
+std::optional<WalkBounds::Step> WalkBounds::nextStep(Clock::duration walked) const
 {
     std::optional<Step> small;
     const int nextSmall = smallSetsTried_ == 0 ? 2 : 3;
@@ -120,11 +140,44 @@ std::optional<WalkBounds::Step> WalkBounds::nextStep() const
         small->cost = paced(small->estimate, smallSetsPrepared_);
     }
     std::optional<Step> reach;
-    if (const auto estimate = reach_ ? reach_->nextCost() : std::nullopt)
+    if (const auto estimate = reach_ ? reach_->nextCost() : std::nullopt) {
         reach = Step{false, *estimate, paced(*estimate, reachPrepared_)};
+        if (!tuning_.eager && (!affordable(reach->cost, walked) || !reachPays(reach->cost, walked)))
+            reach.reset();
+    }
     if (small && reach)
         return smallSetsPrepared_.spent <= reachPrepared_.spent ? small : reach;
     return small ? small : reach;
+}
+
+// The bounds take no more than their share of the walk's own time.
+bool WalkBounds::affordable(std::chrono::nanoseconds cost, Clock::duration walked) const
+{
+    return invested_ + cost <= std::chrono::duration_cast<Clock::duration>(walked * tuning_.share);
+}
+
+// The reach may take a quarter of the walk's own time to show what it is worth, and beyond
+// that what the blocks it alone ruled out would have cost the walk, as the ones gone through to
+// measure it cost on average.
+bool WalkBounds::reachPays(std::chrono::nanoseconds cost, Clock::duration walked) const
+{
+    const Preparation &kind = reachPrepared_;
+    constexpr double trial = 0.25;
+    const double walkedNanos = std::max(0.0, static_cast<double>(std::chrono::nanoseconds(walked).count()));
+    const double checksPerBlock =
+        kind.measured == 0 ? 0 : static_cast<double>(kind.measuredChecks) / static_cast<double>(kind.measured);
+    const double nanosPerCheck = walkedNanos / static_cast<double>(std::max<std::uint64_t>(checks_, 1));
+    const double earned = static_cast<double>(kind.settled) * checksPerBlock * nanosPerCheck;
+    const double spent = static_cast<double>(std::chrono::nanoseconds(kind.spent + cost).count());
+    return spent <= trial * walkedNanos + earned;
+}
+
+// Asked a million times, it ruled out less than one block in a thousand of them.
+bool WalkBounds::reachSettlesNothing() const
+{
+    constexpr std::uint64_t enoughAsked = std::uint64_t(1) << 20;
+    return !tuning_.eager && reachPrepared_.consulted >= enoughAsked &&
+           reachPrepared_.settled * 1000 < reachPrepared_.consulted;
 }
 
 std::chrono::nanoseconds WalkBounds::paced(std::chrono::nanoseconds estimate, const Preparation &kind)

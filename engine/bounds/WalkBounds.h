@@ -1,7 +1,8 @@
 // What the reduced walk knows of the files after a prefix: whether they can still add up to
-// something within a range. Bounds from the sorted sizes hold from the start; exact ones, the
-// sums of small sets and the reach of the suffixes, are prepared while the walk goes on, each
-// once the walk has spent about what it costs, and only within the search's memory budget.
+// something within a range. Bounds from the sorted sizes and the sizes' remainders hold from
+// the start; exact ones, the sums of small sets and the reach of the suffixes, are prepared
+// while the walk goes on, each once the walk has spent about what it costs, the reach only
+// while what it rules out pays for it, and all within the search's memory budget.
 #pragma once
 
 #include "engine/bounds/CoarseUnits.h"
@@ -27,6 +28,11 @@ struct WalkBoundsTuning {
     int smallSetsUpTo = 3;
     bool suffixReach = true;
     SuffixReach::Form reachForm = SuffixReach::Form::automatic;
+    // One in so many of the blocks that only the reach rules out is gone through all the same,
+    // for at most so many checks, while that takes no more than this share of the walk's.
+    std::uint64_t measureOneIn = 32;
+    std::uint64_t measuredChecks = std::uint64_t(1) << 14;
+    double measuringShare = 1.0 / 16;
     // Bytes the bounds may hold; by default the budget for the requested size.
     std::optional<std::size_t> memoryBytes;
 };
@@ -39,18 +45,31 @@ public:
     // `limit` >= 0 is the largest fill that fits; `maxsize` the requested size it comes from.
     WalkBounds(std::span<const Sum> sizes, Sum limit, long double maxsize, const WalkBoundsTuning &tuning);
 
+    // Whether the walk goes through a block. A few of the blocks that only the reach rules out
+    // are gone through all the same, though they hold nothing better, to measure what ruling
+    // them out saves: the reach grows only while that pays for it.
+    struct Answer {
+        bool goThrough = false;
+        bool measuring = false;
+        explicit operator bool() const { return goThrough; }
+    };
+
     // Whether a nonempty set of the files from `index` on may lift a prefix of `sum` (the sum of
     // files that fit together) above `best` (>= sum) and within the limit: false only when none
     // does.
-    bool anyAddition(int index, Sum sum, Sum best) const;
+    Answer anyAddition(int index, Sum sum, Sum best) const;
+    // The walk went through a block to measure the reach, as anyAddition() asked, looking at
+    // `checks` prefixes and children.
+    void measured(std::uint64_t checks);
     // No fill exceeds this: the largest sum within the limit that some number of files that
     // fit together may have by the remainders of their sizes, and the largest fill itself once
     // the reach covers every file.
     Sum unbeatable() const { return unbeatable_; }
 
     // Prepares what the walk's own time so far pays for, `elapsed` being the time since the
-    // walk began, bounds included. False when a stop came meanwhile.
-    bool invest(Clock::duration elapsed, const KeepGoing &keepGoing);
+    // walk began, bounds included, in which it looked at `checks` prefixes and children.
+    // False when a stop came meanwhile.
+    bool invest(Clock::duration elapsed, std::uint64_t checks, const KeepGoing &keepGoing);
 
 private:
     struct Step {
@@ -58,13 +77,24 @@ private:
         std::chrono::nanoseconds estimate;
         std::chrono::nanoseconds cost; // the estimate as the last step of its kind fared
     };
+    // The time a kind of bound took; for the reach also how often it was asked where the
+    // cheaper bounds left a block open, the blocks it alone ruled out, those of them gone
+    // through to measure it and the checks those took.
     struct Preparation {
         Clock::duration spent{};
         double pace = 1; // what the last step took against its estimate
+        std::uint64_t consulted = 0;
+        std::uint64_t settled = 0;
+        std::uint64_t measured = 0;
+        std::uint64_t measuredChecks = 0;
     };
     Sum largestByRemainders() const;
     std::vector<Sum> reachSizes() const;
-    std::optional<Step> nextStep() const;
+    std::optional<Step> nextStep(Clock::duration walked) const;
+    bool affordable(std::chrono::nanoseconds cost, Clock::duration walked) const;
+    bool reachPays(std::chrono::nanoseconds cost, Clock::duration walked) const;
+    bool reachSettlesNothing() const;
+    Answer settledByReach() const;
     static std::chrono::nanoseconds paced(std::chrono::nanoseconds estimate, const Preparation &kind);
     bool listSmallSets(const KeepGoing &keepGoing);
     bool growReach(const KeepGoing &keepGoing);
@@ -83,8 +113,9 @@ private:
     std::vector<Sum> reachSizes_;
     Clock::duration invested_{};
     Preparation smallSetsPrepared_;
-    Preparation reachPrepared_;
+    mutable Preparation reachPrepared_;
     int smallSetsTried_ = 0;
     std::optional<SmallSubsetSums> smallSets_;
     std::optional<SuffixReach> reach_;
+    std::uint64_t checks_ = 0; // the walk's, at the last invest()
 };

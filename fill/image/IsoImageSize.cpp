@@ -6,6 +6,7 @@
 #include "platform/Utf8Sequence.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -97,7 +98,9 @@ public:
     std::int64_t sectors();
 
 private:
-    void folder(std::size_t index);
+    // `jolietPath`: the folder's path length in the Joliet tree; none when it is left out.
+    void folder(std::size_t index, std::optional<int> jolietPath);
+    std::optional<int> jolietPathOf(std::optional<int> parent, int units) const;
 
     Maker maker_;
     FixedAreas areas_;
@@ -118,7 +121,14 @@ void addContinuation(std::vector<int> &continuations, int bytes)
         continuations.push_back(bytes);
 }
 
-void Layout::folder(std::size_t index)
+std::optional<int> Layout::jolietPathOf(std::optional<int> parent, int units) const
+{
+    if (!parent || (areas_.jolietLongestPath > 0 && *parent + 1 + units > areas_.jolietLongestPath))
+        return std::nullopt;
+    return *parent + 1 + units;
+}
+
+void Layout::folder(std::size_t index, std::optional<int> jolietPath)
 {
     const Folder &here = tree_.folders[index];
     const bool root = index == 0;
@@ -147,8 +157,9 @@ void Layout::folder(std::size_t index)
         for (std::int64_t extent = 0; extent < extentsOf(entry.size, level3_); ++extent) {
             isoRecords.push_back(space.record);
             addContinuation(continuations, space.continuation);
-            if (!link || areas_.jolietHasLinks)
-                jolietRecords.push_back(jolietRecord(jolietUnits(names[at])));
+            const int units = jolietUnits(names[at]);
+            if ((!link || areas_.jolietHasLinks) && jolietPathOf(jolietPath, units))
+                jolietRecords.push_back(jolietRecord(units));
         }
     }
     for (std::size_t at = 0; at < here.folders.size(); ++at) {
@@ -159,20 +170,24 @@ void Layout::folder(std::size_t index)
         isoRecords.push_back(space.record);
         addContinuation(continuations, space.continuation);
         const int units = jolietUnits(name);
-        jolietRecords.push_back(jolietRecord(units));
+        const std::optional<int> childPath = jolietPathOf(jolietPath, units);
+        if (childPath) {
+            jolietRecords.push_back(jolietRecord(units));
+            jolietPathTable_ += pathTableEntry(2 * units);
+        }
         isoPathTable_ += pathTableEntry(isoLength);
-        jolietPathTable_ += pathTableEntry(2 * units);
-        folder(child);
+        folder(child, childPath);
     }
     isoFolderSectors_ += sectorsHolding(std::move(isoRecords));
-    jolietFolderSectors_ += sectorsHolding(std::move(jolietRecords));
+    if (jolietPath)
+        jolietFolderSectors_ += sectorsHolding(std::move(jolietRecords));
     if (!continuations.empty())
         continuationSectors_ += sectorsHolding(std::move(continuations));
 }
 
 std::int64_t Layout::sectors()
 {
-    folder(0);
+    folder(0, 0);
     if (areas_.extensionSector)
         continuationSectors_ += 1;
     const auto tableSectors = [&](std::int64_t bytes) {

@@ -235,13 +235,14 @@ FixedAreas fixedAreas(Maker maker)
         // 16 system sectors, the primary and Joliet descriptors and the terminator; each table
         // once in each byte order; one sector after the tables; the first file at sector 33
         // at the earliest; 300 KiB of padding (-pad is the default); the ER entry in the root's
-        // continuation area; links left out of the Joliet tree.
-        return {19, 2, 1, 33, 150, false, false};
+        // continuation area; links left out of the Joliet tree, and entries whose Joliet path
+        // passes 240 bytes (120 characters), with all below them.
+        return {19, 2, 1, 33, 150, false, false, 120};
     }
     // As above and genisoimage's own version sector after the terminator; each table's room
     // taken twice in each byte order (an optional copy it leaves empty); the ER entry in a
     // sector of its own; links in the Joliet tree.
-    return {20, 4, 0, 0, 150, true, true};
+    return {20, 4, 0, 0, 150, true, true, 0};
 }
 
 } // namespace iso

@@ -73,6 +73,7 @@ struct FixedAreas {
     int padding = 0;         // zeros after the last file
     bool extensionSector;    // the ER entry in a sector of its own, not the root's CE area
     bool jolietHasLinks;     // symbolic links listed in the Joliet tree
+    int jolietLongestPath;   // longer Joliet paths ("/" and names, in characters) left out; 0: none
 };
 FixedAreas fixedAreas(Maker maker);
 

@@ -239,8 +239,12 @@ std::vector<Variant> variants()
     bitset.bounds.memoryBytes = std::size_t(1) << 20;
     ReducedWalkTuning tight = lists; // a reach that stops growing part of the way
     tight.bounds.memoryBytes = 600;
+    ReducedWalkTuning measuring = lists; // every block the reach rules out gone through, a little
+    measuring.bounds.measureOneIn = 1;
+    measuring.bounds.measuredChecks = 2;
+    measuring.bounds.measuringShare = 1e9;
     return {{"default", {}},  {"every bound", eager}, {"sorted sizes only", cheap}, {"small sets", smallSets},
-            {"lists", lists}, {"bitset", bitset},     {"tight memory", tight}};
+            {"lists", lists}, {"bitset", bitset},     {"tight memory", tight},      {"measuring", measuring}};
 }
 
 TEST(ReducedWalkDifferential, SameTraceAsTheLiteralWalkOnRandomSmallCatalogues)

@@ -423,7 +423,7 @@ TEST(WalkBounds, EveryBoundKeepsWhatLiftsAPrefixAboveTheBest)
                         }
                     }
             }
-            bounds.invest(std::chrono::seconds(0), always);
+            bounds.invest(std::chrono::seconds(0), 0, always);
         }
     }
 }
