@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <stdexcept>
 
 namespace {
@@ -97,6 +98,9 @@ int wholeNumber(std::string_view option, std::string_view text, int least)
 {
     int value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error == std::errc::result_out_of_range && text.find_first_not_of("0123456789") == std::string_view::npos)
+        throw BadArguments(std::string(option) + ": at most " + std::to_string(std::numeric_limits<int>::max()) + ": " +
+                           std::string(text));
     if (text.empty() || text.front() == '-' || error != std::errc() || end != text.data() + text.size() ||
         value < least)
         throw BadArguments(std::string(option) + ": not a whole number of at least " + std::to_string(least) + ": " +
@@ -108,8 +112,8 @@ std::int64_t byteCount(std::string_view option, std::string_view text, std::opti
                        std::int64_t least)
 {
     if (!parsed || *parsed < least)
-        throw BadArguments(std::string(option) + ": not a size of at least " + std::to_string(least) +
-                           " bytes: " + std::string(text));
+        throw BadArguments(std::string(option) + ": not a size from " + std::to_string(least) + " to " +
+                           std::to_string(largestSize) + " bytes: " + std::string(text));
     return *parsed;
 }
 
