@@ -24,6 +24,8 @@ void SearchReport::searchStarted()
 {
     form.setHeight(TForm1::progressHeight);
     platform::Application::ProcessMessages();
+    if (form.afterFirstPump)
+        form.afterFirstPump();
 }
 
 void SearchReport::processMessages()

@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -113,6 +114,9 @@ public:
     long double stepsize = 0;  // orderings per 0.01 % progress step of the search
     // How the search walks the orderings; the literal walk serves tests that need a long search.
     SearchWalk searchWalk = SearchWalk::reduced;
+    // Called once a search has handled its first messages, before it walks: tests hold the walk
+    // there until the input they mean for it is on its way. Empty in the program.
+    std::function<void()> afterFirstPump;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

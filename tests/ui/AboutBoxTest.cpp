@@ -24,6 +24,19 @@ namespace {
 // How long the window manager may take to frame, move, minimise or restore the box: on a
 // loaded machine it can be seconds.
 constexpr int windowManagerTimeout = 30000;
+
+// Maps a small window of the test's own, away from the box, and waits until it is shown. The
+// window manager deals with requests in the order they come, so by then it has dealt with all
+// that was asked of it before, and what came of that has reached the program.
+bool windowManagerCaughtUp(const QScreen *screen)
+{
+    QWidget marker;
+    marker.setWindowFlags(Qt::Tool | Qt::WindowDoesNotAcceptFocus);
+    marker.setAttribute(Qt::WA_ShowWithoutActivating);
+    marker.setGeometry(QRect(screen->availableGeometry().bottomRight() - QPoint(40, 40), QSize(8, 8)));
+    marker.show();
+    return QTest::qWaitForWindowExposed(&marker, windowManagerTimeout);
+}
 } // namespace
 
 class AboutBoxTest : public QObject {
@@ -314,7 +327,7 @@ void AboutBoxTest::laterShowingKeepsTheMovedPlace()
     for (int showing = 0; showing < 2; ++showing) {
         showModally([&] {
             QTRY_COMPARE_WITH_TIMEOUT(box->frameGeometry().topLeft(), left, windowManagerTimeout);
-            QTest::qWait(100); // nothing moves it after that
+            QVERIFY(windowManagerCaughtUp(box->screen())); // nothing moves it after that
             QCOMPARE(box->frameGeometry().topLeft(), left);
             QTest::keyClick(box->button1, Qt::Key_Space);
         });

@@ -267,7 +267,11 @@ void BrowseDirectoryDialogTest::chooserShowsFoldersOnlyAndChangesNothing()
         QTest::mouseClick(tree->viewport(), Qt::RightButton, {}, onMusic);
         QContextMenuEvent menuRequest(QContextMenuEvent::Mouse, onMusic, tree->viewport()->mapToGlobal(onMusic));
         QApplication::sendEvent(tree->viewport(), &menuRequest);
-        QTest::qWait(50);
+        // A menu opened later than the request, by an event posted meanwhile, would show before
+        // a marker posted now is handled.
+        bool markerHandled = false;
+        QTimer::singleShot(0, tree, [&markerHandled] { markerHandled = true; });
+        QTRY_VERIFY(markerHandled);
         QVERIFY(!QApplication::activePopupWidget());
         QTest::keyClick(tree, Qt::Key_Escape);
     });

@@ -264,32 +264,31 @@ void RunControllerTest::inputMeantForStopIsDroppedWhenAHighSearchReturns()
 {
     QFETCH(bool, click);
     TempFolder folder;
-    folder.addSteppedFiles(11);
+    folder.addSteppedFiles(10); // 1045 bytes
     setUnit(*form, "KB");
     pasteInto(form->size, "1");
     QTest::mouseClick(form->High, Qt::LeftButton);
     form->searchWalk = SearchWalk::literal;
 
-    std::unique_ptr<InputFromOutside> input;
-    auto pumps = atEveryPump([&] {
-        // The one pump of the search, as it starts; from here on nothing is handled until its end.
-        if (input || form->Button1->text() != "Stop")
-            return;
+    // The search's one pump is over; from here on nothing is handled until it returns. It walks
+    // on once the X server has the input.
+    bool sent = false;
+    form->afterFirstPump = [&] {
+        QCOMPARE(form->Button1->text(), QString("Stop"));
         const QPoint stop = form->Button1->mapToGlobal(form->Button1->rect().center());
-        const QStringList clickOnStop{"mousemove", QString::number(stop.x()), QString::number(stop.y()), "click", "1"};
-        input = std::make_unique<InputFromOutside>(QStringList{"sleep", "0.05"} +
-                                                   (click ? clickOnStop : QStringList{"key", "Return"}));
-    });
+        sent = sendFromOutside(
+            click ? QStringList{"mousemove", QString::number(stop.x()), QString::number(stop.y()), "click", "1"}
+                  : QStringList{"key", "Return"});
+    };
     QSignalSpy goClicks(form->Button1, &QPushButton::clicked);
     runOn(*form, folder.qpath());
-    pumps.reset();
+    form->afterFirstPump = nullptr;
 
-    QVERIFY(input);
-    QVERIFY2(input->sent(), "the walk ended before the input came");
+    QVERIFY(sent);
     QCOMPARE(form->Button1->text(), QString("Go"));
     QCOMPARE(form->windowTitle(), QString("100% - ZEPU v0.1"));
-    QTest::qWait(300);             // time for input that was kept to be handled
-    QCOMPARE(goClicks.count(), 1); // the run's own GO
+    QVERIFY(inputFromOutsideCaughtUp()); // input that was kept would have been handled by now
+    QCOMPARE(goClicks.count(), 1);       // the run's own GO
 }
 
 // The hourglass of a run shows over the window's surface and what is drawn on it; controls,

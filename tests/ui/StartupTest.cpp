@@ -90,7 +90,10 @@ void StartupTest::runShowsTheMainWindowUntilItCloses()
         QTest::mouseClick(Form1->Button2, Qt::LeftButton);
         QVERIFY(aboutShown);
         QVERIFY(!Form2->isVisible());
-        QTest::qWait(50);
+        // Whatever closing the box left to be done later comes before a marker posted now.
+        bool markerHandled = false;
+        QTimer::singleShot(0, Form1, [&markerHandled] { markerHandled = true; });
+        QTRY_VERIFY(markerHandled);
         QVERIFY(Form1->isVisible());
         reachedEnd = true;
         Form1->close();

@@ -8,6 +8,7 @@
 #include <QCursor>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -137,17 +138,26 @@ Qt::CursorShape pointerOver(QWidget *widget)
     return pointerAt(widget, widget->rect().center());
 }
 
-InputFromOutside::InputFromOutside(const QStringList &arguments)
-    : sender([this, arguments] {
-          QProcess::execute(QStringLiteral("xdotool"), arguments);
-          done = true;
-      })
+bool sendFromOutside(const QStringList &arguments)
 {
+    return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
 }
 
-InputFromOutside::~InputFromOutside()
+bool inputFromOutsideCaughtUp()
 {
-    sender.join();
+    class MarkerSeen : public QObject {
+    public:
+        bool seen = false;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::KeyRelease && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Shift)
+                seen = true;
+            return false;
+        }
+    } marker;
+    QCoreApplication::instance()->installEventFilter(&marker);
+    return sendFromOutside({QStringLiteral("key"), QStringLiteral("shift")}) &&
+           QTest::qWaitFor([&marker] { return marker.seen; }, 10000);
 }
 
 void runOn(TForm1 &form, const QString &folder)

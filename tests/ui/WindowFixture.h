@@ -8,12 +8,10 @@
 #include <QPoint>
 #include <QStringList>
 
-#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 class QLineEdit;
@@ -67,22 +65,15 @@ std::unique_ptr<QTimer> atEveryPump(std::function<void()> action);
 Qt::CursorShape pointerAt(QWidget *widget, QPoint at);
 Qt::CursorShape pointerOver(QWidget *widget);
 
-// Real input sent to the X server by xdotool with `arguments`, from a thread of its own, so that
-// it arrives while this thread is busy, as in a search at "high", which handles no input.
-class InputFromOutside {
-public:
-    explicit InputFromOutside(const QStringList &arguments);
-    ~InputFromOutside();
-    InputFromOutside(const InputFromOutside &) = delete;
-    InputFromOutside &operator=(const InputFromOutside &) = delete;
+// Real input sent to the X server by xdotool with `arguments`; returns once the server has it,
+// without handling any event meanwhile, so that it also serves inside a search's hold
+// (TForm1::afterFirstPump) while the search handles nothing.
+bool sendFromOutside(const QStringList &arguments);
 
-    // Whether xdotool has finished, and so the X server has the input.
-    bool sent() const { return done; }
-
-private:
-    std::atomic<bool> done{false};
-    std::thread sender;
-};
+// Sends a key that does nothing through the X server, after all input sent so far, and waits
+// until the program has handled it: whatever input came before it has been handled, or dropped,
+// by then. False if it never came.
+bool inputFromOutsideCaughtUp();
 
 // Points the folder field at `folder` by typing, then clicks GO and returns once the run is over.
 void runOn(TForm1 &form, const QString &folder);

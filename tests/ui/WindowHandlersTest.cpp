@@ -372,24 +372,26 @@ void WindowHandlersTest::aboutBoxPausesTheSearchUntilItCloses()
     form->searchWalk = SearchWalk::literal;
 
     enum class Phase { waiting, aboutOpen, aboutClosed, stopped } phase = Phase::waiting;
-    QString titleAtOpen;
-    QString titleWhileOpen;
+    // The search walks only between its pumps: while the click on About that one of them
+    // handles has not returned, the search waits, whatever the box's own loop handles.
+    bool aboutClickReturned = true;
+    bool searchWaitedWhileOpen = false;
     QString titleAtClose;
     auto pumps = atEveryPump([&] {
         if (phase == Phase::waiting && form->Button1->text() == "Stop" && form->windowTitle().contains("% - ")) {
             phase = Phase::aboutOpen;
             QTimer::singleShot(0, [&] {
                 QTRY_VERIFY(about.isVisible());
-                titleAtOpen = form->windowTitle();
-                QTest::qWait(150); // the box's own loop runs; the search must not
-                titleWhileOpen = form->windowTitle();
-                titleAtClose = titleWhileOpen;
+                searchWaitedWhileOpen = !aboutClickReturned;
+                titleAtClose = form->windowTitle();
                 QTest::mouseClick(about.button1, Qt::LeftButton);
                 phase = Phase::aboutClosed;
             });
+            aboutClickReturned = false;
             QTest::mouseClick(form->Button2, Qt::LeftButton); // returns once the box has closed
+            aboutClickReturned = true;
         } else if (phase == Phase::aboutClosed && form->windowTitle() != titleAtClose) {
-            phase = Phase::stopped;
+            phase = Phase::stopped; // the search walks on after the box closed
             QTest::mouseClick(form->Button1, Qt::LeftButton);
         }
     });
@@ -398,8 +400,7 @@ void WindowHandlersTest::aboutBoxPausesTheSearchUntilItCloses()
     Form2 = nullptr;
 
     QCOMPARE(phase, Phase::stopped);
-    QVERIFY(!titleAtOpen.isEmpty());
-    QCOMPARE(titleWhileOpen, titleAtOpen);
+    QVERIFY(searchWaitedWhileOpen);
     QVERIFY(!about.isVisible());
     QCOMPARE(form->Button1->text(), QString("Go"));
 }
@@ -424,15 +425,18 @@ void WindowHandlersTest::closingDuringASearchEndsTheProgramOnceTheSearchReturns(
     if (high)
         QTest::mouseClick(form->High, Qt::LeftButton);
     bool closed = false;
-    std::unique_ptr<InputFromOutside> windowManagerClose;
+    bool closeSent = false;
     bool runReturned = false;
-    auto pumps = atEveryPump([&] {
-        if (closed || form->Button1->text() != "Stop")
-            return;
-        if (high) {
+    // At "high" the search's one pump is over when the window manager is asked to close the
+    // window: the search walks on, handling nothing, once the X server has the request.
+    if (high) {
+        form->afterFirstPump = [&] {
             closed = true;
-            windowManagerClose = std::make_unique<InputFromOutside>(QStringList{"sleep", "0.05", "key", "alt+F4"});
-        } else if (form->windowTitle().contains("% - ")) {
+            closeSent = sendFromOutside({"key", "alt+F4"});
+        };
+    }
+    auto pumps = atEveryPump([&] {
+        if (!high && !closed && form->Button1->text() == "Stop" && form->windowTitle().contains("% - ")) {
             closed = true;
             form->close();
         }
@@ -448,6 +452,7 @@ void WindowHandlersTest::closingDuringASearchEndsTheProgramOnceTheSearchReturns(
     });
     QCoreApplication::exec();
     pumps.reset();
+    form->afterFirstPump = nullptr;
     QVERIFY(closed);
     QVERIFY(runReturned);
     QVERIFY(!gaveUp);
@@ -455,8 +460,7 @@ void WindowHandlersTest::closingDuringASearchEndsTheProgramOnceTheSearchReturns(
     QVERIFY(form->StatusBar1->currentMessage().startsWith("Finished. Result: "));
     // Stopped at "normal"; at "high" nothing stops the walk.
     QCOMPARE(form->windowTitle() == "100% - ZEPU v0.1", high);
-    if (high)
-        QVERIFY2(windowManagerClose->sent(), "the walk ended before the close request came");
+    QCOMPARE(closeSent, high);
 }
 
 QTEST_MAIN(WindowHandlersTest)
