@@ -5,6 +5,7 @@
 #include "subsetsum/TunableRange.h"
 
 #include <cstdint>
+#include <tuple>
 
 struct PackingTunables {
     // Parameters k of the Fekete-Schepers bound, 1..k: each costs a pass over the distinct sizes.
@@ -27,15 +28,16 @@ struct PackingTunables {
     std::int64_t seed = 0x5eed;
 };
 
-inline constexpr TunableRange<PackingTunables, std::int64_t> packingTunableRanges[] = {
-    {"schepersParameters", &PackingTunables::schepersParameters, 1, 100},
-    {"thresholdsTried", &PackingTunables::thresholdsTried, 1, 4096},
-    {"poolPerItem", &PackingTunables::poolPerItem, 1, 64},
-    {"poolMinimum", &PackingTunables::poolMinimum, 1, 100000},
-    {"poolGrowth", &PackingTunables::poolGrowth, 2, 1024},
-    {"poolPairSteps", &PackingTunables::poolPairSteps, 1, 1024},
-    {"improvementSteps", &PackingTunables::improvementSteps, 0, std::int64_t(1) << 40},
-    {"exactSteps", &PackingTunables::exactSteps, 0, std::int64_t(1) << 40},
-    {"refillOffered", &PackingTunables::refillOffered, 1, 40},
-    {"seed", &PackingTunables::seed, 0, std::int64_t(1) << 62},
+inline constexpr std::tuple packingTunableRanges{
+    TunableRange<PackingTunables, std::int64_t>{"schepersParameters", &PackingTunables::schepersParameters, 1, 100},
+    TunableRange<PackingTunables, std::int64_t>{"thresholdsTried", &PackingTunables::thresholdsTried, 1, 4096},
+    TunableRange<PackingTunables, std::int64_t>{"poolPerItem", &PackingTunables::poolPerItem, 1, 64},
+    TunableRange<PackingTunables, std::int64_t>{"poolMinimum", &PackingTunables::poolMinimum, 1, 100000},
+    TunableRange<PackingTunables, std::int64_t>{"poolGrowth", &PackingTunables::poolGrowth, 2, 1024},
+    TunableRange<PackingTunables, std::int64_t>{"poolPairSteps", &PackingTunables::poolPairSteps, 1, 1024},
+    TunableRange<PackingTunables, std::int64_t>{"improvementSteps", &PackingTunables::improvementSteps, 0,
+                                                std::int64_t(1) << 40},
+    TunableRange<PackingTunables, std::int64_t>{"exactSteps", &PackingTunables::exactSteps, 0, std::int64_t(1) << 40},
+    TunableRange<PackingTunables, std::int64_t>{"refillOffered", &PackingTunables::refillOffered, 1, 40},
+    TunableRange<PackingTunables, std::int64_t>{"seed", &PackingTunables::seed, 0, std::int64_t(1) << 62},
 };

@@ -394,14 +394,12 @@ TEST(CoarseUnits, OrderTheSumsOfFilesThatFitAsTheirBytes)
         const FittingSizes fitting(sizes);
         const CoarseUnits units(sizes, limit, fitting.mostFitting(0, limit));
         std::vector<std::pair<std::int64_t, std::int64_t>> sums; // bytes, units
-        for (std::uint32_t mask = 0; mask < (1u << sizes.size()); ++mask) {
-            std::int64_t bytes = 0;
+        for (const ListedSubset &subset : everySubset(sizes)) {
+            const std::int64_t bytes = subset.sum;
             std::int64_t inUnits = 0;
-            for (std::size_t bit = 0; bit < sizes.size(); ++bit)
-                if (mask & (1u << bit)) {
-                    bytes += sizes[bit];
-                    inUnits += units.toUnits(sizes[bit]);
-                }
+            for (std::size_t member = 0; member < sizes.size(); ++member)
+                if (subset.members >> member & 1)
+                    inUnits += units.toUnits(sizes[member]);
             if (bytes > limit)
                 continue;
             EXPECT_EQ(units.toUnits(bytes), inUnits) << "trial " << trial;

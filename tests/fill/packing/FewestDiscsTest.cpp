@@ -9,11 +9,11 @@
 #include "fill/packing/OneDiscFewer.h"
 #include "fill/packing/PairedDiscs.h"
 #include "tests/fill/packing/FewestDiscsOracle.h"
+#include "tests/support/DrawnTuning.h"
 #include "tests/support/SubsetSumOracle.h"
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <numeric>
 
 namespace {
@@ -33,21 +33,6 @@ void expectPacking(const Packing &packing, std::span<const std::int64_t> sizes, 
     std::vector<int> every(sizes.size());
     std::iota(every.begin(), every.end(), 0);
     EXPECT_EQ(seen, every);
-}
-
-PackingTunables drawnTunables(std::mt19937_64 &random)
-{
-    PackingTunables tunables;
-    for (const auto &range : packingTunableRanges) {
-        // Efforts spread over their range by orders of magnitude, so that small ones come up.
-        const std::int64_t most = std::min<std::int64_t>(range.most, range.least + (std::int64_t(1) << 20));
-        const int bits = std::uniform_int_distribution<int>(
-            0, static_cast<int>(std::bit_width(std::uint64_t(most - range.least))))(random);
-        tunables.*range.value =
-            range.least + std::uniform_int_distribution<std::int64_t>(0, (std::int64_t(1) << bits) - 1)(random) %
-                              (most - range.least + 1);
-    }
-    return tunables;
 }
 
 struct SmallCase {
@@ -97,8 +82,10 @@ TEST(FewestDiscs, AnyTunablesGiveValidPlansAndTrueClaims)
 {
     std::mt19937_64 random(43);
     for (const SmallCase &small : smallCases(44, 400)) {
-        const PackingTunables tunables = drawnTunables(random);
-        SCOPED_TRACE(testing::PrintToString(small.sizes) + " onto " + std::to_string(small.capacity));
+        // Efforts up to a million steps: the small ones are where a search gives up early.
+        const PackingTunables tunables = drawnTuning(random, packingTunableRanges, std::uint64_t(1) << 20);
+        SCOPED_TRACE(testing::PrintToString(small.sizes) + " onto " + std::to_string(small.capacity) + ", tunables " +
+                     describeTuning(tunables, packingTunableRanges));
         const FewestDiscs fewest = fewestDiscs(small.sizes, small.capacity, tunables, {}, {going, {}});
         Packing packing;
         for (const OrderedDisc &disc : fewest.discs) {
@@ -171,7 +158,9 @@ TEST(FewestDiscs, DiscAfterDiscFillsAreBoundedTruly)
 {
     std::mt19937_64 random(48);
     for (const SmallCase &small : smallCases(49, 300)) {
-        const PackingTunables tunables = drawnTunables(random);
+        const PackingTunables tunables = drawnTuning(random, packingTunableRanges, std::uint64_t(1) << 20);
+        SCOPED_TRACE(testing::PrintToString(small.sizes) + " onto " + std::to_string(small.capacity) + ", tunables " +
+                     describeTuning(tunables, packingTunableRanges));
         FullestFirst fullest(small.sizes, tunables);
         std::vector<std::int64_t> left = small.sizes;
         while (!fullest.done()) {
