@@ -463,35 +463,40 @@ TEST(ZepuFillTool, FifosAndSocketsArePassedOverWithACount)
 
 TEST(ZepuFillTool, BadArgumentsGetOneLineAndStatus2)
 {
-    const std::vector<std::vector<std::string>> badArguments{
-        {},
-        {"-s", "0", "x"},
-        {"-s", "cd"},
-        {"--size"},
-        {"-b", "1.5", "x"},
-        {"-n", "0", "x"},
-        {"-n", "2", "--all", "x"},
-        {"-0", "-n", "2", "x"},
-        {"--json", "-0", "x"},
-        {"--time-limit", "soon", "x"},
-        {"--time-limit", "99999999999999999999", "x"}, // once taken for "no limit", and overflowed
-        {"-n", "99999999999", "x"},
-        {"--max-depth", "99999999999", "x"},
-        {"-s", "99999999999999999999", "x"},
-        {"-b", "99999999999T", "x"},
-        {"--reserve", "1G", "x"},
-        {"--frobnicate", "x"},
-        {"--exclude", "", "x"},
-        {"--exclude=/", "x"},
-        {"--null-input", "x"},
-        {"--files-from", "-", "--sizes-from", "-"},
-        {"--files-from", "a", "--files-from", "b"},
-        {"--sizes-from"},
-        {"-L=yes", "x"},
+    struct Refused {
+        const char *protects; // what the row keeps from being taken as a request
+        std::vector<std::string> arguments;
     };
-    for (const auto &arguments : badArguments) {
-        const ToolRun bad = runTool(arguments);
-        SCOPED_TRACE(testing::PrintToString(arguments));
+    const std::vector<Refused> refused{
+        {"neither a path nor a list", {}},
+        {"a disc of 0 bytes", {"-s", "0", "x"}},
+        {"a medium that is not one of the list", {"-s", "cd"}},
+        {"--size without its value", {"--size"}},
+        {"a block that is not whole bytes", {"-b", "1.5", "x"}},
+        {"no disc to fill", {"-n", "0", "x"}},
+        {"a disc count and --all at once", {"-n", "2", "--all", "x"}},
+        {"NUL-ended paths of several discs, which could not be told apart", {"-0", "-n", "2", "x"}},
+        {"two forms of output at once", {"--json", "-0", "x"}},
+        {"a time limit that is not a number", {"--time-limit", "soon", "x"}},
+        {"a time limit beyond 64 bits, once taken for \"no limit\" and overflowed",
+         {"--time-limit", "99999999999999999999", "x"}},
+        {"a disc count beyond what is counted", {"-n", "99999999999", "x"}},
+        {"a depth beyond what is counted", {"--max-depth", "99999999999", "x"}},
+        {"a disc size beyond 64 bits", {"-s", "99999999999999999999", "x"}},
+        {"a block whose bytes pass 64 bits", {"-b", "99999999999T", "x"}},
+        {"a reserve that leaves nothing of the disc", {"--reserve", "1G", "x"}},
+        {"an unknown option", {"--frobnicate", "x"}},
+        {"an empty pattern", {"--exclude", "", "x"}},
+        {"a pattern of a slash alone, which names nothing", {"--exclude=/", "x"}},
+        {"--null-input without a list", {"--null-input", "x"}},
+        {"two lists on one standard input", {"--files-from", "-", "--sizes-from", "-"}},
+        {"a second list of the same kind", {"--files-from", "a", "--files-from", "b"}},
+        {"--sizes-from without its list", {"--sizes-from"}},
+        {"a value for an option that takes none", {"-L=yes", "x"}},
+    };
+    for (const Refused &each : refused) {
+        const ToolRun bad = runTool(each.arguments);
+        SCOPED_TRACE(std::string(each.protects) + ": " + testing::PrintToString(each.arguments));
         EXPECT_EQ(bad.exitStatus, 2);
         EXPECT_EQ(bad.out, "");
         EXPECT_TRUE(bad.err.starts_with("zepu-fill: ")) << bad.err;

@@ -210,27 +210,31 @@ TEST_F(ZepuSearchTool, PrintsEachResultWhileTheSearchGoesOn)
 
 TEST_F(ZepuSearchTool, RejectsBadArgumentsWithOneLineAndStatus2)
 {
-    const std::vector<std::vector<std::string>> badArguments{
-        {"--max", "12a", "600"},
-        {"--max", "650 "},
-        {"--max"},
-        {"--max", "1e5000", "5"},
-        {"--fast", "11", "5"},
-        {"--fast", "9.9", "5"},
-        {"0"},
-        {"-5"},
-        {"1.5"},
-        {"+5"},
-        {"99999999999999999999"},
-        {"--bogus"},
-        {"--subdirectories", "5"},
-        {"--walk", "fancy", "5"},
-        {"--folder", scratch_.string(), "100"},
-        std::vector<std::string>(255, "1"),
+    struct Refused {
+        const char *protects; // what the row keeps from being taken as a request
+        std::vector<std::string> arguments;
     };
-    for (const auto &arguments : badArguments) {
-        const ToolRun bad = run(arguments);
-        SCOPED_TRACE(testing::PrintToString(arguments));
+    const std::vector<Refused> refused{
+        {"a size with letters after its number", {"--max", "12a", "600"}},
+        {"a size with a space after its number", {"--max", "650 "}},
+        {"--max without its size", {"--max"}},
+        {"a size beyond any floating-point number", {"--max", "1e5000", "5"}},
+        {"a precision item past \"10\"", {"--fast", "11", "5"}},
+        {"a precision item that is not one of the list's", {"--fast", "9.9", "5"}},
+        {"a file of 0 bytes, which the scan never stores", {"0"}},
+        {"a negative file size", {"-5"}},
+        {"a file size that is not whole", {"1.5"}},
+        {"a file size with a sign", {"+5"}},
+        {"a file size beyond 64 bits", {"99999999999999999999"}},
+        {"an unknown option", {"--bogus"}},
+        {"--subdirectories without --folder", {"--subdirectories", "5"}},
+        {"an unknown walk", {"--walk", "fancy", "5"}},
+        {"a folder and sizes at once", {"--folder", scratch_.string(), "100"}},
+        {"more files than the catalogue holds", std::vector<std::string>(255, "1")},
+    };
+    for (const Refused &each : refused) {
+        const ToolRun bad = run(each.arguments);
+        SCOPED_TRACE(std::string(each.protects) + ": " + testing::PrintToString(each.arguments));
         EXPECT_EQ(bad.exitStatus, 2);
         EXPECT_EQ(bad.out, "");
         EXPECT_FALSE(bad.err.empty());
