@@ -25,6 +25,10 @@
 
 #include <map>
 
+// One of the window's drop-down lists, for a row of a table to name.
+using DropDown = QComboBox *TForm1::*;
+Q_DECLARE_METATYPE(DropDown)
+
 class MainWindowLayoutTest : public QObject {
     Q_OBJECT
 private slots:
@@ -475,19 +479,19 @@ void MainWindowLayoutTest::enterInAnOpenDropDownStaysThere()
 
 void MainWindowLayoutTest::openDropDownsShowTheirRowsAtTheirHeights_data()
 {
-    QTest::addColumn<QString>("name");
+    QTest::addColumn<DropDown>("dropDown");
     QTest::addColumn<int>("rowHeight");
     QTest::addColumn<int>("visibleRows");
-    QTest::newRow("unit list") << "ComboBox1" << 13 << 2;
-    QTest::newRow("precision list") << "precision" << 15 << 5;
+    QTest::newRow("unit list") << &TForm1::ComboBox1 << 13 << 2;
+    QTest::newRow("precision list") << &TForm1::precision << 15 << 5;
 }
 
 void MainWindowLayoutTest::openDropDownsShowTheirRowsAtTheirHeights()
 {
-    QFETCH(QString, name);
+    QFETCH(DropDown, dropDown);
     QFETCH(int, rowHeight);
     QFETCH(int, visibleRows);
-    QComboBox *list = name == "ComboBox1" ? form->ComboBox1 : form->precision;
+    QComboBox *list = (*form).*dropDown;
     list->setEnabled(true);
     list->setFocus();
     QTest::keyClick(list, Qt::Key_Space); // opens the list
