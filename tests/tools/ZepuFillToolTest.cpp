@@ -28,8 +28,8 @@ ToolRun runTool(const std::vector<std::string> &arguments, RunAs runAs = RunAs::
     return runToolProcess(ZEPU_FILL_TOOL, arguments, runAs, hooks);
 }
 
-// Sends `signal` a moment after zepu-fill is ready for it, while the search runs.
-RunHooks signalDuringTheSearch(int signal)
+// Sends `signal` a moment after zepu-fill is ready for it: while it searches, or waits for a list.
+RunHooks signalOnceUnderWay(int signal)
 {
     return {{}, {}, [signal](pid_t child) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -397,6 +397,8 @@ TEST(ZepuFillTool, BadArgumentsGetOneLineAndStatus2)
         {"--time-limit", "99999999999999999999", "x"}, // once taken for "no limit", and overflowed
         {"-n", "99999999999", "x"},
         {"--max-depth", "99999999999", "x"},
+        {"-g", "99999999999", "x"},
+        {"--reserve", "99999999999999999999", "x"},
         {"-s", "99999999999999999999", "x"},
         {"-b", "99999999999T", "x"},
         {"--reserve", "1G", "x"},
@@ -479,7 +481,7 @@ TEST(ZepuFillTool, StopSignalsPrintTheBestFillsSoFarAndExitWith128PlusTheSignal)
     for (const StopSignalCase &stop : stopSignals) {
         SCOPED_TRACE(stop.name);
         const ToolRun run = runTool({"--all", "-s", "cd74", "--image", "none", "--json", tree.root()}, RunAs::user,
-                                    signalDuringTheSearch(stop.signal));
+                                    signalOnceUnderWay(stop.signal));
         EXPECT_EQ(run.exitStatus, 128 + stop.signal);
         EXPECT_TRUE(run.out.starts_with("{\n  \"target\": 681984000,")) << run.out.substr(0, 200);
         EXPECT_TRUE(run.out.ends_with("\n}\n"));
@@ -514,11 +516,30 @@ TEST(ZepuFillTool, AStopSignalBeforeTheScanEndsEndsTheRunWithNothingPlanned)
     }
 }
 
+// A list on standard input whose writer never ends it, as a terminal left waiting: the
+// program holds the pipe's other end itself.
+TEST(ZepuFillTool, AStopSignalWhileAListIsAwaitedEndsTheRunWithNothingPlanned)
+{
+    for (const StopSignalCase &stop : stopSignals) {
+        SCOPED_TRACE(stop.name);
+        RunHooks waiting = signalOnceUnderWay(stop.signal);
+        waiting.inChild = [] {
+            int ends[2];
+            if (pipe(ends) != 0 || dup2(ends[0], STDIN_FILENO) < 0)
+                _exit(126);
+        };
+        const ToolRun run = runTool({"--files-from", "-"}, RunAs::user, waiting);
+        EXPECT_EQ(run.exitStatus, 128 + stop.signal);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, "zepu-fill: " + stop.reason + " while reading the files: nothing planned\n");
+    }
+}
+
 TEST(ZepuFillTool, AHangupIgnoredAtTheStartStaysIgnored)
 {
     TemporaryTree tree;
     videoFolder(tree, 1500);
-    RunHooks nohup = signalDuringTheSearch(SIGHUP);
+    RunHooks nohup = signalOnceUnderWay(SIGHUP);
     nohup.inChild = [] { signal(SIGHUP, SIG_IGN); };
     const ToolRun run =
         runTool({"--all", "-s", "cd74", "--image", "none", "--time-limit", "1", tree.root()}, RunAs::user, nohup);
