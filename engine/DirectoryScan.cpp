@@ -5,25 +5,36 @@
 
 #include "platform/DirectoryListing.h"
 
+#include <cerrno>
+
 using namespace platform;
 
 namespace {
 
+// What every listing of one scan shares.
+struct Scan {
+    bool subdirectories;
+    FileCatalogue &catalogue;
+    const FolderNotRead &notRead;
+};
+
 // The listing of `path` in `record`, started with the result `found`: its entries, then
-// FindClose in every case.
-void scanListing(TSearchRec &record, int found, const std::string &path, bool subdirectories, FileCatalogue &catalogue)
+// FindClose in every case. ENOENT ends a listing that was read in full.
+void scanListing(TSearchRec &record, int found, const std::string &path, const Scan &scan)
 {
+    FileCatalogue &catalogue = scan.catalogue;
+    int ended = found;
     if (found == 0) {
         do {
             if ((record.Attr & faDirectory) != 0) {
                 // Names starting with "." cover "." and ".." as well as hidden folders.
-                if (subdirectories && !record.Name.starts_with('.')) {
+                if (scan.subdirectories && !record.Name.starts_with('.')) {
                     std::string folder = record.Name;
                     if (!folder.ends_with('/'))
                         folder += '/';
                     TSearchRec inner;
                     const int innerFound = FindFirstIn(record, record.Name, faAnyFile, inner);
-                    scanListing(inner, innerFound, path + folder, subdirectories, catalogue);
+                    scanListing(inner, innerFound, path + folder, scan);
                 }
             } else {
                 catalogue.totalsize += record.Size;
@@ -34,16 +45,18 @@ void scanListing(TSearchRec &record, int found, const std::string &path, bool su
                     ++catalogue.filecount;
                 }
             }
-        } while (FindNext(record) == 0 && catalogue.filecount != catalogueStoreLimit);
+        } while ((ended = FindNext(record)) == 0 && catalogue.filecount != catalogueStoreLimit);
     }
     FindClose(record);
+    if (ended != 0 && ended != ENOENT && scan.notRead)
+        scan.notRead(path, ended);
 }
 
 } // namespace
 
-void getfiles(const std::string &path, bool subdirectories, FileCatalogue &catalogue)
+void getfiles(const std::string &path, bool subdirectories, FileCatalogue &catalogue, const FolderNotRead &notRead)
 {
     TSearchRec record;
     const int found = FindFirst(path + "*.*", faAnyFile, record);
-    scanListing(record, found, path, subdirectories, catalogue);
+    scanListing(record, found, path, {subdirectories, catalogue, notRead});
 }

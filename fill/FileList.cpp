@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cstring>
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 namespace {
@@ -19,14 +20,20 @@ std::string readAll(const std::string &source, const std::string &shownName, con
     std::string text;
     char buffer[65536];
     for (;;) {
+        // A stop signal that came just before a read that waits would not cut it short: the
+        // wait is a tenth of a second at most, and the question asked after each.
+        if (!keepGoing())
+            break;
+        pollfd input{descriptor, POLLIN, 0};
+        const int ready = poll(&input, 1, 100);
+        if (ready == 0 || (ready < 0 && errno == EINTR))
+            continue;
         const ssize_t count = read(descriptor, buffer, sizeof buffer);
         if (count == 0)
             break;
         if (count < 0) {
-            if (errno == EINTR && keepGoing())
-                continue;
             if (errno == EINTR)
-                break;
+                continue;
             const int error = errno;
             if (!standardInput)
                 close(descriptor);

@@ -23,7 +23,8 @@ class BadList : public std::runtime_error {
 // it. With `withSizes` each entry is "SIZE<TAB>NAME", SIZE a whole number of bytes, as
 // `du -ab` and `find -printf '%s\t%p\n'` print them. Throws BadList with one line such as
 // "LIST:12: ..." (the entry's number) when the list cannot be read or an entry is malformed.
-// A signal while it waits for input asks `keepGoing`, and a no ends the reading early.
+// While it waits for input it asks `keepGoing` at least every tenth of a second, and a no ends
+// the reading early.
 FileList readFileList(const std::string &source, char separator, bool withSizes,
                       const std::function<bool()> &keepGoing);
 

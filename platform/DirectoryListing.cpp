@@ -14,6 +14,7 @@ namespace platform {
 struct DirectoryHandle {
     DIR *directory = nullptr;
     int attributeMask = 0;
+    int unreadEntry = 0; // the errno of the first entry passed over for its own attributes
 
     DirectoryHandle(DIR *opened, int mask) : directory(opened), attributeMask(mask) {}
     ~DirectoryHandle() { closedir(directory); }
@@ -40,16 +41,17 @@ bool folderOfPattern(std::string_view pattern, std::string &folder)
     return false;
 }
 
-// Fills `record` from one entry; false when the entry is to be passed over (gone, a
-// dangling link, or unreadable attributes).
-bool describeEntry(int folder, const char *name, TSearchRec &record)
+// Fills `record` from one entry: 0, ENOENT when the entry is to be passed over silently (gone,
+// or a link that leads to nothing readable), or the errno for which its own attributes could
+// not be read.
+int describeEntry(int folder, const char *name, TSearchRec &record)
 {
     struct stat status {};
     if (fstatat(folder, name, &status, AT_SYMLINK_NOFOLLOW) != 0)
-        return false;
+        return errno;
     const bool symbolicLink = S_ISLNK(status.st_mode);
     if (symbolicLink && fstatat(folder, name, &status, 0) != 0)
-        return false;
+        return ENOENT;
 
     record.Name = name;
     record.Attr = 0;
@@ -60,7 +62,7 @@ bool describeEntry(int folder, const char *name, TSearchRec &record)
         record.Attr |= symbolicLink ? faSymLinkToFolder : faDirectory;
     else
         record.Size = status.st_size;
-    return true;
+    return 0;
 }
 
 int readNextEntry(TSearchRec &record)
@@ -70,13 +72,19 @@ int readNextEntry(TSearchRec &record)
     for (;;) {
         errno = 0;
         const dirent *entry = readdir(handle.directory);
-        if (entry == nullptr)
-            return errno != 0 ? errno : ENOENT;
-        if (describeEntry(folder, entry->d_name, record) && (record.Attr & ~handle.attributeMask) == 0) {
+        if (entry == nullptr) {
+            if (errno != 0)
+                return errno;
+            return handle.unreadEntry != 0 ? handle.unreadEntry : ENOENT;
+        }
+        const int described = describeEntry(folder, entry->d_name, record);
+        if (described == 0 && (record.Attr & ~handle.attributeMask) == 0) {
             if (entryHandOutHook)
                 entryHandOutHook(record);
             return 0;
         }
+        if (described != 0 && described != ENOENT && handle.unreadEntry == 0)
+            handle.unreadEntry = described;
     }
 }
 

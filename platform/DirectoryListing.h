@@ -31,7 +31,9 @@ struct TSearchRec {
 
 // `pattern` is a folder path followed by "*.*" (or "*"). 0 on success, else an errno value.
 // Entries come in the order the file system lists them, "." and ".." included; dangling
-// links and entries whose attributes fall outside `attributeMask` are passed over.
+// links and entries whose attributes fall outside `attributeMask` are passed over. So are
+// entries whose attributes cannot be read (a folder that may be listed but not searched): the
+// end of such a listing is the errno of the first of them instead of ENOENT.
 int FindFirst(const std::string &pattern, int attributeMask, TSearchRec &record);
 // Lists the subfolder `name` of the folder that `parent` is listing, opened through the
 // parent's own handle with openSubfolder: a subfolder swapped for a link since the parent

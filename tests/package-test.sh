@@ -33,6 +33,8 @@ names=$(tr ',' '\n' <<<"$depends" | sed 's/^ *//; s/ .*//')
 for needed in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 fonts-liberation xdg-utils; do
   grep -qxF "$needed" <<<"$names" || { echo "Depends lacks $needed: $depends" >&2; status=1; }
 done
+suggests=$(dpkg-deb --field "$deb" Suggests)
+[ "$suggests" = "xorriso | genisoimage" ] || { echo "Suggests is not the image makers: $suggests" >&2; status=1; }
 [ "$(dpkg-deb --field "$deb" Package)" = zepu ] || { echo "the package is not named zepu" >&2; status=1; }
 [ "$(dpkg-deb --field "$deb" Version)" = "$version" ] || { echo "the package's version is not $version" >&2; status=1; }
 zcat <(dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/zepu/changelog.gz) | head -n 1 |
@@ -60,6 +62,15 @@ grep -qF "$version" <<<"$fill" || { echo "the packaged zepu-fill does not run" >
 trace=$("$root/usr/bin/zepu-search" --max 600 350 245 250 100) || status=1
 grep -q '^Finished' <<<"$trace" || { echo "the packaged zepu-search does not run" >&2; status=1; }
 desktop-file-validate "$root/usr/share/applications/org.example.zepu.desktop" || status=1
+# The software centres find the menu entry by the component's id, and show its screenshot and maker.
+metainfo="$root/usr/share/metainfo/org.example.zepu.metainfo.xml"
+id=$(sed -n 's|^ *<id>\(.*\)</id>$|\1|p' "$metainfo")
+[ -f "$root/usr/share/applications/$id.desktop" ] || { echo "no desktop entry named after the id '$id'" >&2; status=1; }
+grep -qF "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" ||
+  { echo "the metadata does not launch $id.desktop" >&2; status=1; }
+for element in '<screenshot type="default">' '<developer id='; do
+  grep -qF "$element" "$metainfo" || { echo "the metadata lacks $element" >&2; status=1; }
+done
 appstreamcli validate --no-net "$root/usr/share/metainfo/org.example.zepu.metainfo.xml" >/dev/null ||
   { appstreamcli validate --no-net "$root/usr/share/metainfo/org.example.zepu.metainfo.xml" >&2; status=1; }
 exit $status

@@ -14,11 +14,11 @@
 #include <cstring>
 #include <iostream>
 #include <memory>
+#include <new>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -49,8 +49,9 @@ constexpr const char *usage =
     "\n"
     "  --version         print the version\n"
     "\n"
-    "Exit status: 0 after a search, 1 when the folder cannot be searched or the output\n"
-    "cannot be written (or memory runs out), 2 for bad arguments.\n";
+    "Exit status: 0 after a search, 1 when the folder cannot be searched, a folder below\n"
+    "it cannot be read in full (the search takes the rest), the output cannot be written or\n"
+    "memory runs out, 2 for bad arguments.\n";
 
 struct Arguments {
     long double maxsize = 681574400;
@@ -136,37 +137,45 @@ Arguments parse(int argc, char **argv)
     return arguments;
 }
 
-// Fills the catalogue; false, with the message printed, when there is nothing to search.
-bool buildCatalogue(const Arguments &arguments, FileCatalogue &catalogue)
+// How far the catalogue could be built.
+enum class CatalogueRead { refused, whole, partly };
+
+// Fills the catalogue; refused, with the message printed, when there is nothing to search.
+CatalogueRead buildCatalogue(const Arguments &arguments, FileCatalogue &catalogue)
 {
     if (!arguments.folder) {
         for (const std::int64_t size : arguments.sizes) {
             catalogue.filesizes[catalogue.filecount++] = size;
             catalogue.totalsize += static_cast<long double>(size);
         }
-        return true;
+        return CatalogueRead::whole;
     }
     std::string path = *arguments.folder;
     if (!path.ends_with('/'))
         path += '/';
     if (!platform::DirectoryExists(path)) {
         std::cerr << path << " not found or empty.\n";
-        return false;
+        return CatalogueRead::refused;
     }
-    // The scan passes over a folder it cannot list as if it were empty; the one asked for is
-    // an error here.
-    if (access(path.c_str(), R_OK | X_OK) != 0) {
-        std::cerr << "zepu-search: cannot read folder " << path << ": " << std::strerror(errno) << '\n';
-        return false;
-    }
-    getfiles(path, arguments.subdirectories, catalogue);
+    // The scan passes over what it cannot read; here each such folder is named. The one asked
+    // for is an error, one below it leaves the search to the rest, as find and du do.
+    bool topNotRead = false;
+    bool belowNotRead = false;
+    getfiles(path, arguments.subdirectories, catalogue, [&](const std::string &folder, int error) {
+        if (error == ENOMEM)
+            throw std::bad_alloc();
+        std::cerr << "zepu-search: cannot read folder " << folder << ": " << std::strerror(error) << '\n';
+        (folder == path ? topNotRead : belowNotRead) = true;
+    });
+    if (topNotRead)
+        return CatalogueRead::refused;
     if (catalogue.filecount == catalogueStoreLimit) {
         std::cerr << "This program cannot handle more than 256 files.\n";
-        return false;
+        return CatalogueRead::refused;
     }
     std::cout << "catalogue: " << int(catalogue.filecount) << " files, " << platform::FloatToStr(catalogue.totalsize)
               << " bytes" << std::endl;
-    return true;
+    return belowNotRead ? CatalogueRead::partly : CatalogueRead::whole;
 }
 
 int search(int argc, char **argv)
@@ -192,7 +201,8 @@ int search(int argc, char **argv)
 
     // The scan's catalogue is too large for the stack.
     const auto catalogue = std::make_unique<FileCatalogue>();
-    if (!buildCatalogue(arguments, *catalogue))
+    const CatalogueRead read = buildCatalogue(arguments, *catalogue);
+    if (read == CatalogueRead::refused)
         return 1;
 
     TraceObserver observer(std::cout);
@@ -208,7 +218,7 @@ int search(int argc, char **argv)
         runCombinationSearch(*catalogue, settings, SearchControl{breakflag, frequency}, observer);
     }
     std::cout << "title: " << observer.title() << '\n' << "gauge: " << observer.gauge() << '\n';
-    return 0;
+    return read == CatalogueRead::whole ? 0 : 1;
 }
 
 } // namespace

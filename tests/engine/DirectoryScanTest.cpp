@@ -7,11 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <sys/stat.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -250,7 +252,8 @@ TEST_F(DirectoryScan, MissingFolderLeavesTheCatalogueEmpty)
     EXPECT_EQ(catalogue->totalsize, 0);
 }
 
-TEST_F(DirectoryScan, UnlistableSubfolderIsPassedOverSilently)
+// The window passes over such folders silently; the trace tool asks to be told of them.
+TEST_F(DirectoryScan, UnreadableSubfoldersArePassedOverSilentlyOrToldWhenAsked)
 {
     ASSERT_EQ(chmod(tree.root().c_str(), 0755), 0);
     tree.file("top", 3);
@@ -258,17 +261,37 @@ TEST_F(DirectoryScan, UnlistableSubfolderIsPassedOverSilently)
     tree.file("open/inside", 5);
     tree.folder("locked");
     tree.file("locked/hidden", 11);
+    tree.folder("listable"); // listed, but its entries cannot be looked at
+    tree.file("listable/unseen", 13);
     ASSERT_EQ(chmod((tree.root() + "locked").c_str(), 0), 0);
+    ASSERT_EQ(chmod((tree.root() + "listable").c_str(), 0444), 0);
 
     const auto asExpected = checkWithoutRootsRights([&] {
         auto stored = scan(tree.root(), true);
         std::sort(stored.begin(), stored.end(), [](const auto &a, const auto &b) { return a.name < b.name; });
-        return stored == std::vector<StoredFile>{{tree.root() + "open/", "inside", 5}, {tree.root(), "top", 3}} &&
-               catalogue->totalsize == 8;
+        const std::vector<StoredFile> readable{{tree.root() + "open/", "inside", 5}, {tree.root(), "top", 3}};
+        if (stored != readable || catalogue->totalsize != 8)
+            return false;
+        catalogue = std::make_unique<FileCatalogue>();
+        std::vector<std::pair<std::string, int>> notRead;
+        getfiles(tree.root(), true, *catalogue,
+                 [&](const std::string &path, int error) { notRead.emplace_back(path, error); });
+        std::sort(notRead.begin(), notRead.end());
+        return catalogue->filecount == 2 && catalogue->totalsize == 8 &&
+               notRead == std::vector<std::pair<std::string, int>>{{tree.root() + "listable/", EACCES},
+                                                                   {tree.root() + "locked/", EACCES}};
     });
     if (!asExpected)
         GTEST_SKIP() << "no user namespace to drop root's rights in";
-    EXPECT_TRUE(*asExpected) << "the locked folder must add nothing, and the rest everything";
+    EXPECT_TRUE(*asExpected) << "the locked folders must add nothing, the rest everything, and be told when asked";
+}
+
+TEST_F(DirectoryScan, AFolderThatIsNotThereIsNotTold)
+{
+    bool told = false;
+    getfiles(tree.root() + "missing/", true, *catalogue, [&](const std::string &, int) { told = true; });
+    EXPECT_EQ(catalogue->filecount, 0);
+    EXPECT_FALSE(told);
 }
 
 } // namespace

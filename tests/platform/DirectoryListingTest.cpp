@@ -1,6 +1,7 @@
 // FindFirst/FindNext/FindClose and DirectoryExists on small temporary trees.
 #include "platform/DirectoryListing.h"
 #include "tests/platform/TemporaryTree.h"
+#include "tests/platform/WithoutRootsRights.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include <map>
 #include <ostream>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -148,6 +150,25 @@ TEST(DirectoryListingEdges, FailuresReturnNonZeroAndCloseStaysHarmless)
     tree.folder("nothing");
     EXPECT_NE(FindFirst(tree.root() + "nothing/*.*", 0, record), 0) << "no entry the mask admits";
     FindClose(record);
+}
+
+// A folder that may be listed but not searched shows no entry, and says why at the end.
+TEST(DirectoryListingEdges, EntriesWhoseAttributesCannotBeReadEndTheListingWithTheirError)
+{
+    TemporaryTree tree;
+    ASSERT_EQ(chmod(tree.root().c_str(), 0755), 0);
+    tree.folder("listable");
+    tree.file("listable/unseen", 13);
+    ASSERT_EQ(chmod((tree.root() + "listable").c_str(), 0444), 0);
+    const auto asExpected = checkWithoutRootsRights([&] {
+        TSearchRec record;
+        const int found = FindFirst(tree.root() + "listable/*.*", faAnyFile, record);
+        FindClose(record);
+        return found == EACCES;
+    });
+    if (!asExpected)
+        GTEST_SKIP() << "no user namespace to drop root's rights in";
+    EXPECT_TRUE(*asExpected);
 }
 
 TEST(DirectoryListingEdges, SubfoldersOpenThroughTheirParentAndNeverThroughALink)

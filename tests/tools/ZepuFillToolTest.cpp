@@ -4,6 +4,7 @@
 #include "tests/fill/image/ImageMakers.h"
 #include "tests/platform/TemporaryTree.h"
 #include "tests/tools/LostOutput.h"
+#include "tests/tools/ToolProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -13,12 +14,9 @@
 #include <csignal>
 #include <fstream>
 #include <functional>
-#include <poll.h>
 #include <random>
-#include <sched.h>
 #include <set>
 #include <sstream>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -26,91 +24,13 @@
 
 namespace {
 
-struct ToolRun {
-    int exitStatus = -1; // 77 when the child could not drop root's rights
-    std::string out;
-    std::string err;
-};
-
-enum class RunAs { user, withoutRootsRights };
-
-// What a test does to the run besides its arguments.
-struct RunHooks {
-    std::function<void()> inChild;           // in the child, just before it becomes zepu-fill
-    std::function<void(pid_t)> started;      // in the test, right after the child is made
-    std::function<void(pid_t)> onceCatching; // in the test, once zepu-fill has its SIGINT handler
-};
-
-// Whether the process has a handler for SIGINT, from its caught-signals mask.
-bool catchesInterrupt(pid_t pid)
-{
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.starts_with("SigCgt:"))
-            return (std::stoull(line.substr(7), nullptr, 16) >> (SIGINT - 1) & 1) != 0;
-    return false;
-}
-
 ToolRun runTool(const std::vector<std::string> &arguments, RunAs runAs = RunAs::user, const RunHooks &hooks = {})
 {
-    int outPipe[2];
-    int errPipe[2];
-    if (pipe(outPipe) != 0 || pipe(errPipe) != 0)
-        return {};
-    const pid_t child = fork();
-    if (child == 0) {
-        dup2(outPipe[1], STDOUT_FILENO);
-        dup2(errPipe[1], STDERR_FILENO);
-        for (const int end : {outPipe[0], outPipe[1], errPipe[0], errPipe[1]})
-            close(end);
-        if (runAs == RunAs::withoutRootsRights && geteuid() == 0 && unshare(CLONE_NEWUSER) != 0)
-            _exit(77);
-        if (hooks.inChild)
-            hooks.inChild();
-        std::vector<char *> argv{const_cast<char *>(ZEPU_FILL_TOOL)};
-        for (const std::string &argument : arguments)
-            argv.push_back(const_cast<char *>(argument.c_str()));
-        argv.push_back(nullptr);
-        execv(ZEPU_FILL_TOOL, argv.data());
-        _exit(127);
-    }
-    close(outPipe[1]);
-    close(errPipe[1]);
-    if (hooks.started)
-        hooks.started(child);
-    ToolRun run;
-    pollfd ends[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
-    std::string *texts[2] = {&run.out, &run.err};
-    int open = 2;
-    bool caught = !hooks.onceCatching;
-    while (open > 0) {
-        poll(ends, 2, 10);
-        for (int at = 0; at < 2; ++at) {
-            if (ends[at].fd < 0 || ends[at].revents == 0)
-                continue;
-            char buffer[65536];
-            const ssize_t count = read(ends[at].fd, buffer, sizeof buffer);
-            if (count > 0) {
-                texts[at]->append(buffer, std::size_t(count));
-            } else {
-                close(ends[at].fd);
-                ends[at].fd = -1;
-                --open;
-            }
-        }
-        if (!caught && catchesInterrupt(child)) {
-            caught = true;
-            hooks.onceCatching(child);
-        }
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    run.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    return run;
+    return runToolProcess(ZEPU_FILL_TOOL, arguments, runAs, hooks);
 }
 
-// Sends `signal` a moment after zepu-fill is ready for it, while the search runs.
-RunHooks signalDuringTheSearch(int signal)
+// Sends `signal` a moment after zepu-fill is ready for it: while it searches, or waits for a list.
+RunHooks signalOnceUnderWay(int signal)
 {
     return {{}, {}, [signal](pid_t child) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -523,6 +443,8 @@ TEST(ZepuFillTool, BadArgumentsGetOneLineAndStatus2)
         {"--time-limit", "99999999999999999999", "x"}, // once taken for "no limit", and overflowed
         {"-n", "99999999999", "x"},
         {"--max-depth", "99999999999", "x"},
+        {"-g", "99999999999", "x"},
+        {"--reserve", "99999999999999999999", "x"},
         {"-s", "99999999999999999999", "x"},
         {"-b", "99999999999T", "x"},
         {"--reserve", "1G", "x"},
@@ -605,7 +527,7 @@ TEST(ZepuFillTool, StopSignalsPrintTheBestFillsSoFarAndExitWith128PlusTheSignal)
     for (const StopSignalCase &stop : stopSignals) {
         SCOPED_TRACE(stop.name);
         const ToolRun run = runTool({"--all", "-s", "cd74", "--image", "none", "--json", tree.root()}, RunAs::user,
-                                    signalDuringTheSearch(stop.signal));
+                                    signalOnceUnderWay(stop.signal));
         EXPECT_EQ(run.exitStatus, 128 + stop.signal);
         EXPECT_TRUE(run.out.starts_with("{\n  \"target\": 681984000,")) << run.out.substr(0, 200);
         EXPECT_TRUE(run.out.ends_with("\n}\n"));
@@ -640,11 +562,30 @@ TEST(ZepuFillTool, AStopSignalBeforeTheScanEndsEndsTheRunWithNothingPlanned)
     }
 }
 
+// A list on standard input whose writer never ends it, as a terminal left waiting: the
+// program holds the pipe's other end itself.
+TEST(ZepuFillTool, AStopSignalWhileAListIsAwaitedEndsTheRunWithNothingPlanned)
+{
+    for (const StopSignalCase &stop : stopSignals) {
+        SCOPED_TRACE(stop.name);
+        RunHooks waiting = signalOnceUnderWay(stop.signal);
+        waiting.inChild = [] {
+            int ends[2];
+            if (pipe(ends) != 0 || dup2(ends[0], STDIN_FILENO) < 0)
+                _exit(126);
+        };
+        const ToolRun run = runTool({"--files-from", "-"}, RunAs::user, waiting);
+        EXPECT_EQ(run.exitStatus, 128 + stop.signal);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, "zepu-fill: " + stop.reason + " while reading the files: nothing planned\n");
+    }
+}
+
 TEST(ZepuFillTool, AHangupIgnoredAtTheStartStaysIgnored)
 {
     TemporaryTree tree;
     videoFolder(tree, 1500);
-    RunHooks nohup = signalDuringTheSearch(SIGHUP);
+    RunHooks nohup = signalOnceUnderWay(SIGHUP);
     nohup.inChild = [] { signal(SIGHUP, SIG_IGN); };
     const ToolRun run =
         runTool({"--all", "-s", "cd74", "--image", "none", "--time-limit", "1", tree.root()}, RunAs::user, nohup);
@@ -716,13 +657,7 @@ TEST(ZepuFillTool, RunningOutOfMemoryEndsWithOneLineAndStatus1)
     }
     for (int file = 0; file < 12000; ++file)
         tree.file(folder + std::to_string(file), file + 1);
-    const RunHooks limited{[] {
-                               const rlimit addressSpace{32 << 20, 32 << 20};
-                               setrlimit(RLIMIT_AS, &addressSpace);
-                           },
-                           {},
-                           {}};
-    const ToolRun run = runTool({tree.root()}, RunAs::user, limited);
+    const ToolRun run = runTool({tree.root()}, RunAs::user, withAddressSpaceOf(32 << 20));
     EXPECT_EQ(run.exitStatus, 1);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, "zepu-fill: out of memory\n");

@@ -1,15 +1,18 @@
 // The trace tool zepu-search as its users call it: output byte for byte, folder scans, the
-// refusal, the exit status for bad arguments, a folder it cannot read and output it cannot
-// write.
-#include "tests/platform/WithoutRootsRights.h"
+// refusal, the exit status for bad arguments, folders it cannot read, output it cannot write
+// and memory that runs out.
 #include "tests/tools/LostOutput.h"
+#include "tests/tools/ToolProcess.h"
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -21,20 +24,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-struct ToolRun {
-    int exitStatus = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string quoted(const std::string &argument)
-{
-    std::string text = "'";
-    for (const char c : argument)
-        text += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return text + "'";
-}
 
 class ZepuSearchTool : public testing::Test {
 protected:
@@ -48,32 +37,9 @@ protected:
     }
     void TearDown() override { fs::remove_all(scratch_); }
 
-    ToolRun run(const std::vector<std::string> &arguments) const
+    static ToolRun run(const std::vector<std::string> &arguments, RunAs runAs = RunAs::user, const RunHooks &hooks = {})
     {
-        std::string command = quoted(ZEPU_SEARCH_TOOL);
-        for (const std::string &argument : arguments) {
-            command += ' ';
-            command += quoted(argument);
-        }
-        const fs::path errors = scratch_ / "stderr";
-        command += " 2>";
-        command += quoted(errors.string());
-
-        ToolRun result;
-        FILE *pipe = ::popen(command.c_str(), "r");
-        if (pipe == nullptr)
-            return result;
-        std::array<char, 4096> buffer{};
-        std::size_t count = 0;
-        while ((count = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
-            result.out.append(buffer.data(), count);
-        const int status = ::pclose(pipe);
-        result.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        std::ifstream errorFile(errors);
-        std::ostringstream errorText;
-        errorText << errorFile.rdbuf();
-        result.err = errorText.str();
-        return result;
+        return runToolProcess(ZEPU_SEARCH_TOOL, arguments, runAs, hooks);
     }
 
     fs::path folder(const std::string &name) const
@@ -260,15 +226,78 @@ TEST_F(ZepuSearchTool, AFolderThatCannotBeReadIsAnError)
     const fs::path locked = folder("locked");
     writeFile(locked / "a", 100);
     fs::permissions(locked, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-    const std::optional<bool> refused = checkWithoutRootsRights([&] {
-        const ToolRun unreadable = run({"--folder", locked.string()});
-        return unreadable.exitStatus == 1 && unreadable.out.empty() &&
-               unreadable.err == "zepu-search: cannot read folder " + locked.string() + "/: Permission denied\n";
-    });
+    const ToolRun unreadable = run({"--folder", locked.string()}, RunAs::withoutRootsRights);
     fs::permissions(locked, fs::perms::owner_all);
-    if (!refused)
+    if (unreadable.exitStatus == 77)
         GTEST_SKIP() << "no user namespace to drop root's rights in";
-    EXPECT_TRUE(*refused);
+    EXPECT_EQ(unreadable.exitStatus, 1);
+    EXPECT_EQ(unreadable.out, "");
+    EXPECT_EQ(unreadable.err, "zepu-search: cannot read folder " + locked.string() + "/: Permission denied\n");
+}
+
+// Below the folder asked for, a folder that cannot be listed and one that can be listed but
+// not searched are each named; the search runs over the rest and prints what it prints when
+// they are empty, and the status says that not everything was read.
+TEST_F(ZepuSearchTool, AFolderBelowThatCannotBeReadIsNamedAndSetsTheStatus)
+{
+    const fs::path top = folder("top");
+    writeFile(top / "a", 100);
+    writeFile(folder("top/open") / "b", 50);
+    writeFile(folder("top/locked") / "c", 70);
+    writeFile(folder("top/listable") / "d", 30);
+    fs::permissions(top / "locked", fs::perms::none);
+    fs::permissions(top / "listable", fs::perms::owner_read);
+    const std::vector<std::string> arguments{"--max", "150", "--folder", top.string() + "/", "--subdirectories"};
+    const ToolRun partly = run(arguments, RunAs::withoutRootsRights);
+    const ToolRun flat = run({"--max", "150", "--folder", top.string()}, RunAs::withoutRootsRights);
+    for (const char *opened : {"locked", "listable"}) {
+        fs::permissions(top / opened, fs::perms::owner_all);
+        fs::remove_all(top / opened);
+        fs::create_directory(top / opened);
+    }
+    if (partly.exitStatus == 77)
+        GTEST_SKIP() << "no user namespace to drop root's rights in";
+    EXPECT_EQ(partly.exitStatus, 1);
+    EXPECT_EQ(partly.out, run(arguments).out);
+    std::vector<std::string> warnings;
+    std::istringstream errors(partly.err);
+    for (std::string line; std::getline(errors, line);)
+        warnings.push_back(line);
+    std::sort(warnings.begin(), warnings.end());
+    EXPECT_EQ(warnings, (std::vector<std::string>{
+                            "zepu-search: cannot read folder " + top.string() + "/listable/: Permission denied",
+                            "zepu-search: cannot read folder " + top.string() + "/locked/: Permission denied"}));
+    // Folders below are not read without --subdirectories, so nothing is missing.
+    EXPECT_EQ(flat.exitStatus, 0);
+    EXPECT_EQ(flat.err, "");
+}
+
+// A chain of folders deeper than the memory allows holds one open listing and one path a
+// level; past the limit the scan cannot go on, which is said as such.
+TEST_F(ZepuSearchTool, RunningOutOfMemoryEndsWithOneLineAndStatus1)
+{
+#ifdef ZEPU_SANITIZE
+    GTEST_SKIP() << "the address sanitizer reserves more address space than the limit allows";
+#endif
+    const std::string name(250, 'd');
+    constexpr int depth = 300; // about 20 MB of listings and paths
+    std::vector<int> levels{::open(folder("deep").c_str(), O_RDONLY | O_DIRECTORY)};
+    for (int level = 0; level < depth; ++level) {
+        ASSERT_EQ(::mkdirat(levels.back(), name.c_str(), 0755), 0);
+        levels.push_back(::openat(levels.back(), name.c_str(), O_RDONLY | O_DIRECTORY));
+        ASSERT_GE(levels.back(), 0);
+    }
+    const ToolRun limited =
+        run({"--folder", (scratch_ / "deep").string(), "--subdirectories"}, RunAs::user, withAddressSpaceOf(8 << 20));
+    // The chain is longer than a path may be: it goes level by level.
+    for (int level = depth; level > 0; --level) {
+        ::close(levels[std::size_t(level)]);
+        ::unlinkat(levels[std::size_t(level - 1)], name.c_str(), AT_REMOVEDIR);
+    }
+    ::close(levels.front());
+    EXPECT_EQ(limited.exitStatus, 1);
+    EXPECT_EQ(limited.out, "");
+    EXPECT_EQ(limited.err, "zepu-search: out of memory\n");
 }
 
 TEST_F(ZepuSearchTool, PrintsItsVersion)
