@@ -204,11 +204,22 @@ void Planner::fullestFirst()
 // With a check, proofs on the costs would not hold for the discs as checked: the fills are
 // looked for briefly. Where discs come out over, the plan is made again with the costs' room
 // lowered by the largest excess the check found, and of the two mended plans the one with fewer
-// discs is kept. The lower bound is the one on the whole room: it holds for both.
+// discs is kept. The lower bound is the one on the whole room: it holds for both. Mending
+// leaves room on the discs it touches, so disc after disc, each filled fullest as it passes the
+// check, is made first and kept unless the search needs fewer discs.
 void Planner::fewestDiscs()
 {
     const FullestFirst::Proof proof = space_.check ? FullestFirst::Proof::poolOnly : FullestFirst::Proof::overEveryItem;
     const DiscPlan start = plan_;
+    std::optional<DiscPlan> sequential;
+    if (space_.check) {
+        fullestFirst();
+        if (watch_.discCount)
+            watch_.discCount(static_cast<int>(plan_.discs.size()), plan_.lowerBound);
+        if (plan_.minimal())
+            return;
+        sequential = std::move(plan_);
+    }
     std::int64_t excess = 0;
     int lowerBound = 0;
     std::optional<DiscPlan> kept;
@@ -244,6 +255,14 @@ void Planner::fewestDiscs()
             kept = plan_;
     }
     plan_ = std::move(*kept);
+    if (sequential && sequential->discs.size() <= plan_.discs.size()) {
+        // Both placed every unit that passes the check alone: the stronger bound holds for both.
+        std::sort(sequential->tooLarge.begin(), sequential->tooLarge.end());
+        std::sort(plan_.tooLarge.begin(), plan_.tooLarge.end());
+        if (sequential->tooLarge == plan_.tooLarge)
+            sequential->lowerBound = std::max(sequential->lowerBound, plan_.lowerBound);
+        plan_ = std::move(*sequential);
+    }
 }
 
 int Planner::placedBound() const

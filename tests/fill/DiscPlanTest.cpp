@@ -32,6 +32,18 @@ Catalogue randomCatalogue(std::mt19937_64 &random, int units, int perUnit)
     return catalogue;
 }
 
+// What a check finds beyond the costs: every unit adds a record of 7 bytes, and one unit in
+// nine hides 40 more.
+DiscCheck recordsCheck(const std::vector<std::int64_t> &costs, std::int64_t overhead)
+{
+    return [&costs, overhead](std::span<const int> units) {
+        std::int64_t size = overhead;
+        for (const int unit : units)
+            size += costs[std::size_t(unit)] + 7 + (unit % 9 == 4 ? 40 : 0);
+        return size;
+    };
+}
+
 // One disc, two discs and every disc, with the default limits (which solve these few units
 // whole) and with limits drawn from their ranges: each disc no fuller than the fullest fill of
 // what was left, its bound no lower, and that fill itself wherever it claims to be optimal or the
@@ -177,8 +189,7 @@ TEST(DiscPlan, EmptyUnitsGoOnDiscOneAndTooLargeOnesAreLeftOut)
     EXPECT_EQ(roundedUp(std::int64_t(1) << 62, 3), std::int64_t(1) << 61 | 1); // past every capacity
 }
 
-// A check that finds more than the costs say: every unit adds a record of 7 bytes, and one
-// unit in nine hides 40 more; discs come out over and are filled again until they pass (disc
+// A check that finds more than the costs say: discs come out over and are filled again until they pass (disc
 // after disc), or give units to other discs (the fewest discs), and a unit that fails alone is
 // left out. The count's lower bound, computed on the costs, still holds.
 TEST(DiscPlan, EveryDiscPassesItsCheck)
@@ -190,13 +201,7 @@ TEST(DiscPlan, EveryDiscPassesItsCheck)
         const std::int64_t total = std::accumulate(costs.begin(), costs.end(), std::int64_t(0));
         const std::int64_t overhead = trial % 3 == 0 ? 0 : 11;
         const std::int64_t room = overhead + std::uniform_int_distribution<std::int64_t>(1, total / 2 + 60)(random);
-        const auto hidden = [](int unit) { return std::int64_t(7) + (unit % 9 == 4 ? 40 : 0); };
-        const DiscCheck check = [&](std::span<const int> units) {
-            std::int64_t size = overhead;
-            for (const int unit : units)
-                size += costs[std::size_t(unit)] + hidden(unit);
-            return size;
-        };
+        const DiscCheck check = recordsCheck(costs, overhead);
         const int discs = std::vector<int>{0, 0, 2}[std::size_t(trial % 3)];
         const DiscRule rule = trial % 2 == 0 ? DiscRule::fullestFirst : DiscRule::fewestDiscs;
         const DiscPlan plan = planDiscs(catalogue, costs, {{room, overhead, check}, discs, rule}, {}, searching);
@@ -237,6 +242,33 @@ TEST(DiscPlan, EveryDiscPassesItsCheck)
         EXPECT_EQ(seen, every);
         if (discs == 0) {
             EXPECT_TRUE(plan.unplaced.empty());
+        }
+    }
+}
+
+// With a check, mending a plan made on the costs leaves room on the discs it touches: the fewest
+// discs never take more than disc after disc, which fills each disc fullest as it passes the
+// check, and where they take as many, they are those discs.
+TEST(DiscPlan, WithACheckTheFewestDiscsAreNeverMoreThanDiscAfterDisc)
+{
+    std::mt19937_64 random(26);
+    for (int trial = 0; trial < 150; ++trial) {
+        const Catalogue catalogue = randomCatalogue(random, 2 + trial % 30, trial % 2 == 0 ? 3 : 1);
+        const std::vector<std::int64_t> costs = blockRoundedCosts(catalogue, 1);
+        const std::int64_t total = std::accumulate(costs.begin(), costs.end(), std::int64_t(0));
+        const std::int64_t overhead = 11;
+        const std::int64_t room =
+            overhead + std::uniform_int_distribution<std::int64_t>(total / 8 + 1, total / 2 + 60)(random);
+        const DiscSpace space{room, overhead, recordsCheck(costs, overhead)};
+        const DiscPlan sequential = planDiscs(catalogue, costs, {space, 0, DiscRule::fullestFirst}, {}, searching);
+        const DiscPlan fewest = planDiscs(catalogue, costs, {space, 0, DiscRule::fewestDiscs}, {}, searching);
+        SCOPED_TRACE(testing::Message() << "trial " << trial << ", room " << room);
+        ASSERT_LE(fewest.discs.size(), sequential.discs.size());
+        EXPECT_LE(fewest.lowerBound, static_cast<int>(fewest.discs.size()));
+        EXPECT_GE(fewest.lowerBound, sequential.lowerBound);
+        if (fewest.discs.size() == sequential.discs.size()) {
+            for (std::size_t at = 0; at < fewest.discs.size(); ++at)
+                EXPECT_EQ(fewest.discs[at].units, sequential.discs[at].units) << "disc " << at + 1;
         }
     }
 }
