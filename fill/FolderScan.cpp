@@ -86,12 +86,6 @@ int linkTargetOf(const std::string &path, std::string &target)
     return folder.isOpen() ? folder.linkTarget(path.substr(path.find_last_of('/') + 1), target) : folder.error();
 }
 
-// Errors that leave a link as a link when it is to be followed: it names nothing (now).
-bool namesNothing(int error)
-{
-    return error == ENOENT || error == ENOTDIR || error == ELOOP;
-}
-
 class Scan {
 public:
     Scan(const ScanRules &rules, const std::function<void(const std::string &)> &warn, Catalogue &catalogue)
@@ -210,7 +204,9 @@ void Scan::path(const std::string &given)
             ++catalogue_.readablePaths;
         return;
     }
-    if (rules_.followLinks && followError != 0 && !namesNothing(followError)) {
+    // Followed, a link that names nothing has nothing to put on a disc: the image makers' -f
+    // stops at it in a graft-point list, as du -L does.
+    if (rules_.followLinks && followError != 0) {
         cannotRead(given, followError);
         return;
     }
@@ -218,7 +214,7 @@ void Scan::path(const std::string &given)
     discPathAt_ = path.find_last_of('/') + 1; // a given file lies at the disc's root
     if (excludedHere(path, false) || reachedBefore(path))
         return;
-    if (S_ISLNK(status.st_mode) && (!rules_.followLinks || followError != 0))
+    if (S_ISLNK(status.st_mode) && !rules_.followLinks)
         linkAsLink(path, status, false, [&](std::string &linkTarget) { return linkTargetOf(path, linkTarget); });
     else if (S_ISREG(target.st_mode))
         addFile(path, target, target.st_size, {}, false);
@@ -270,10 +266,9 @@ void Scan::entry(const FolderHandle &folder, const Identity &folderIdentity, con
     struct stat status = entry.status;
     if (S_ISLNK(status.st_mode) && rules_.followLinks) {
         struct stat target {};
-        if (const int error = folder.statusOf(entry.name, true, target); error == 0)
-            status = target;
-        else if (!namesNothing(error))
+        if (const int error = folder.statusOf(entry.name, true, target))
             return cannotRead(path, error);
+        status = target;
     }
     const bool isFolder = S_ISDIR(status.st_mode);
     if (excludedHere(path, isFolder))
@@ -289,7 +284,7 @@ void Scan::entry(const FolderHandle &folder, const Identity &folderIdentity, con
     }
     if (!givenEntries_.empty() && givenEntries_.contains({folderIdentity, entry.name}))
         return; // given as a file of its own before
-    if (S_ISLNK(status.st_mode))
+    if (S_ISLNK(status.st_mode) && !rules_.followLinks)
         linkAsLink(path, status, inUnit, [&](std::string &target) { return folder.linkTarget(entry.name, target); });
     else if (S_ISREG(status.st_mode))
         addFile(std::move(path), status, status.st_size, {}, inUnit);
@@ -407,12 +402,11 @@ void Scan::listedFiles(const FileList &list, const std::vector<std::size_t> &ord
         }
         if (S_ISLNK(status.st_mode) && rules_.followLinks) {
             struct stat target {};
-            if (stat(name.c_str(), &target) == 0)
-                status = target;
-            else if (!namesNothing(errno)) {
+            if (stat(name.c_str(), &target) != 0) {
                 cannotRead(name, errno);
                 continue;
             }
+            status = target;
         }
         if (S_ISDIR(status.st_mode)) {
             ++foldersListed_;

@@ -57,9 +57,9 @@ struct ScanRules {
 // the tree), every name in them but "." and "..", hidden ones too, each folder's names in
 // bytewise order. A folder is read once however often it is reached: through two given paths, a
 // bind mount, or with `followLinks` a link, so link cycles end. A link is kept as a link unless
-// `followLinks`; one that cannot be followed stays a link. A given path that is a link to a folder
-// is read as that folder. Files of size 0 are kept: they belong to the folder. Hard links to
-// one file in the same unit share its data: the later ones have size 0.
+// `followLinks`; followed, one that names nothing is passed over as not readable. A given path
+// that is a link to a folder is read as that folder. Files of size 0 are kept: they belong to
+// the folder. Hard links to one file in the same unit share its data: the later ones have size 0.
 // Listed names (--files-from) are files as they are now; folders among them are passed over.
 // Listed sizes (--sizes-from) are taken as they are; a name that is a folder of another is
 // passed over as that folder's total. What cannot be read, and special files, are reported

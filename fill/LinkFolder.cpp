@@ -39,7 +39,8 @@ std::string linkInto(const std::string &top, const ScannedFile &file, bool symbo
             return failure("cannot make the link " + to, errno);
         return {};
     }
-    if (!symbolic && link(file.path.c_str(), to.c_str()) == 0)
+    // A followed link's path names the file it leads to: that file is linked, not the link.
+    if (!symbolic && linkat(AT_FDCWD, file.path.c_str(), AT_FDCWD, to.c_str(), AT_SYMLINK_FOLLOW) == 0)
         return {};
     if (!symbolic && errno != EXDEV && errno != EPERM)
         return failure("cannot link " + file.path + " as " + to, errno);

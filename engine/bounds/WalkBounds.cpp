@@ -10,6 +10,9 @@ namespace {
 // About what listing, sorting and indexing the sum of one small set takes; the pace follows
 // what the last listing really took.
 constexpr std::int64_t nanosPerSmallSet = 50;
+// What writing down the remainder of one set of four takes, a look into a table of many
+// megabytes.
+constexpr std::int64_t nanosPerFourSet = 3;
 } // namespace
 
 WalkBounds::WalkBounds(std::span<const Sum> sizes, Sum limit, long double maxsize, const WalkBoundsTuning &tuning)
@@ -19,6 +22,12 @@ WalkBounds::WalkBounds(std::span<const Sum> sizes, Sum limit, long double maxsiz
       units_(sizes, limit, fitting_.mostFitting(0, limit)), reachLimit_(units_.toUnits(limit)),
       reachSizes_(reachSizes())
 {
+    distinctFrom_.assign(sizes.size() + 1, 0);
+    for (std::size_t index = sizes.size(); index-- > 0;) {
+        const bool again =
+            std::find(sizes.begin() + std::ptrdiff_t(index) + 1, sizes.end(), sizes[index]) != sizes.end();
+        distinctFrom_[index] = distinctFrom_[index + 1] + (again ? 0 : 1);
+    }
     if (tuning_.suffixReach)
         reach_.emplace(reachSizes_, reachLimit_, sizesDivisor(reachSizes_), budget_, tuning_.reachForm);
 }
@@ -76,6 +85,16 @@ WalkBounds::Answer WalkBounds::anyAddition(int index, Sum sum, Sum best) const
     // The small sets are exact where they apply; what only the reach rules out counts for it.
     if (smallSets_ && most <= smallSets_->most())
         return {smallSets_->anyBetween(index, floor, ceiling)};
+    // Four files at most: the sets of three or fewer are listed, those of four by remainder.
+    if (most == 4 && smallSets_ && smallSets_->most() == 3) {
+        if (!fourSets_) {
+            ++fourFileBlocksAt_[std::size_t(index)];
+            fourFileBlockChecks_ += static_cast<std::uint64_t>(distinctFrom_[std::size_t(index)]);
+        } else if (index >= fourSets_->first() && !fourSets_->possiblyBetween(index, floor, ceiling) &&
+                   !smallSets_->anyBetween(index, floor, ceiling)) {
+            return {};
+        }
+    }
     if (reach_ && index >= reach_->first()) {
         ++reachPrepared_.consulted;
         const Sum prefix = units_.toUnits(sum);
@@ -109,9 +128,13 @@ bool WalkBounds::invest(Clock::duration elapsed, std::uint64_t checks, const Kee
     while (const auto step = nextStep(elapsed - invested_)) {
         if (!tuning_.eager && !affordable(step->cost, elapsed - invested_))
             return true;
-        Preparation &kind = step->smallSets ? smallSetsPrepared_ : reachPrepared_;
+        Preparation &kind = step->kind == Kind::smallSets  ? smallSetsPrepared_
+                            : step->kind == Kind::fourSets ? fourSetsPrepared_
+                                                           : reachPrepared_;
         const auto start = Clock::now();
-        const bool going = step->smallSets ? listSmallSets(keepGoing) : growReach(keepGoing);
+        const bool going = step->kind == Kind::smallSets  ? listSmallSets(keepGoing)
+                           : step->kind == Kind::fourSets ? writeFourSets(keepGoing)
+                                                          : growReach(keepGoing);
         const auto took = Clock::now() - start;
         invested_ += took;
         kind.spent += took;
@@ -128,26 +151,64 @@ bool WalkBounds::invest(Clock::duration elapsed, std::uint64_t checks, const Kee
     return true;
 }
 
-// The next step of the kind of bound that has had the least time so far, so that neither
-// keeps the other waiting; the reach's only while it pays.
+// The next step of the kind of bound that has had the least time so far, so that neither the
+// small sets nor the reach keeps the other waiting; the reach's only while it pays.
 std::optional<WalkBounds::Step> WalkBounds::nextStep(Clock::duration walked) const
 {
     std::optional<Step> small;
     const int nextSmall = smallSetsTried_ == 0 ? 2 : 3;
     if (smallSetsTried_ < tuning_.smallSetsUpTo && nextSmall <= tuning_.smallSetsUpTo) {
         const auto sets = static_cast<std::int64_t>(SmallSubsetSums::setCount(count_, nextSmall));
-        small = Step{true, std::chrono::nanoseconds(sets * nanosPerSmallSet), {}};
+        small = Step{Kind::smallSets, std::chrono::nanoseconds(sets * nanosPerSmallSet), {}};
         small->cost = paced(small->estimate, smallSetsPrepared_);
+    } else if (fourSetsWanted()) {
+        const auto sets = static_cast<std::int64_t>(FourSetResidues::setCount(count_ - fourSetsFrom()));
+        small = Step{Kind::fourSets, std::chrono::nanoseconds(sets * nanosPerFourSet), {}};
+        small->cost = paced(small->estimate, fourSetsPrepared_);
     }
     std::optional<Step> reach;
     if (const auto estimate = reach_ ? reach_->nextCost() : std::nullopt) {
-        reach = Step{false, *estimate, paced(*estimate, reachPrepared_)};
+        reach = Step{Kind::reach, *estimate, paced(*estimate, reachPrepared_)};
         if (!tuning_.eager && (!affordable(reach->cost, walked) || !reachPays(reach->cost, walked)))
             reach.reset();
     }
     if (small && reach)
-        return smallSetsPrepared_.spent <= reachPrepared_.spent ? small : reach;
+        return smallSetsPrepared_.spent + fourSetsPrepared_.spent <= reachPrepared_.spent ? small : reach;
     return small ? small : reach;
+}
+
+// The remainders of four-file sums pay where going through the blocks that admit four more
+// files has taken a quarter of the walk's checks, or more. One table is written; eager, one
+// after another, each beginning earlier.
+bool WalkBounds::fourSetsWanted() const
+{
+    if (!tuning_.fourSets || !smallSets_ || smallSets_->most() != 3 || fourSetsFrom() == count_)
+        return false;
+    return tuning_.eager || 4 * fourFileBlockChecks_ >= std::max<std::uint64_t>(checks_, 1);
+}
+
+// Where the table begins, the count of sizes when none is wanted: the lowest index that seven in
+// eight of the blocks it is wanted for lie at or after. The sets from an index on grow as the
+// fourth power of the files after it, and the walk meets these blocks far more often late in the
+// catalogue than early.
+int WalkBounds::fourSetsFrom() const
+{
+    if (tuning_.eager) {
+        const int next = std::min(fourSetsTriedFrom_, count_ - 3) - 1;
+        return next >= 0 ? next : count_;
+    }
+    if (fourSetsTriedFrom_ < count_)
+        return count_;
+    std::uint64_t open = 0;
+    for (const std::uint64_t blocks : fourFileBlocksAt_)
+        open += blocks;
+    std::uint64_t below = 0;
+    for (int index = 0; index < count_ && open > 0; ++index) {
+        below += fourFileBlocksAt_[std::size_t(index)];
+        if (8 * below > open)
+            return index;
+    }
+    return count_;
 }
 
 // The bounds take no more than their share of the walk's own time.
@@ -193,6 +254,19 @@ bool WalkBounds::listSmallSets(const KeepGoing &keepGoing)
         smallSets_ = std::move(listed);
     // Nothing listed: a stop, or a budget that did not allow it, after which the walk goes on.
     return listed.has_value() || keepGoing();
+}
+
+bool WalkBounds::writeFourSets(const KeepGoing &keepGoing)
+{
+    const int first = fourSetsFrom();
+    fourSetsTriedFrom_ = first;
+    // Eager, the new table covers what the old one did; the old one's memory goes to it.
+    fourSets_.reset();
+    auto written = FourSetResidues::build(sizes_, first, limit_, budget_, keepGoing);
+    if (written)
+        fourSets_ = std::move(written);
+    // Nothing written: a stop, or a budget that did not allow it, after which the walk goes on.
+    return written.has_value() || keepGoing();
 }
 
 bool WalkBounds::growReach(const KeepGoing &keepGoing)

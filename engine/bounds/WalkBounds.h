@@ -1,12 +1,14 @@
 // What the reduced walk knows of the files after a prefix: whether they can still add up to
 // something within a range. Bounds from the sorted sizes and the sizes' remainders hold from
 // the start; exact ones, the sums of small sets and the reach of the suffixes, are prepared
-// while the walk goes on, each once the walk has spent about what it costs, the reach only
+// while the walk goes on, each once the walk has spent about what it costs, the remainders of
+// four-file sums only where blocks that four files fill take much of the walk, the reach only
 // while what it rules out pays for it, and all within the search's memory budget.
 #pragma once
 
 #include "engine/bounds/CoarseUnits.h"
 #include "engine/bounds/FittingSizes.h"
+#include "engine/bounds/FourSetResidues.h"
 #include "engine/bounds/MemoryBudget.h"
 #include "engine/bounds/SharedStep.h"
 #include "engine/bounds/SmallSubsetSums.h"
@@ -14,6 +16,7 @@
 #include "subsetsum/KeepGoing.h"
 #include "subsetsum/TunableRange.h"
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <optional>
@@ -28,6 +31,8 @@ struct WalkBoundsTuning {
     bool eager = false;
     // The largest sets whose sums are listed (2 or 3; 0 lists none).
     int smallSetsUpTo = 3;
+    // The remainders of the sums of four files, once the sets of three are listed.
+    bool fourSets = true;
     bool suffixReach = true;
     SuffixReach::Form reachForm = SuffixReach::Form::automatic;
     // One in so many of the blocks that only the reach rules out is gone through all the same,
@@ -44,6 +49,7 @@ inline constexpr std::tuple walkBoundsTuningRanges{
     TunableRange<WalkBoundsTuning, double>{"share", &WalkBoundsTuning::share, 0, 8},
     TunableRange<WalkBoundsTuning, bool>{"eager", &WalkBoundsTuning::eager, false, true},
     TunableRange<WalkBoundsTuning, int>{"smallSetsUpTo", &WalkBoundsTuning::smallSetsUpTo, 0, 3},
+    TunableRange<WalkBoundsTuning, bool>{"fourSets", &WalkBoundsTuning::fourSets, false, true},
     TunableRange<WalkBoundsTuning, bool>{"suffixReach", &WalkBoundsTuning::suffixReach, false, true},
     TunableRange<WalkBoundsTuning, SuffixReach::Form>{"reachForm", &WalkBoundsTuning::reachForm,
                                                       SuffixReach::Form::automatic, SuffixReach::Form::bitsetOnly},
@@ -90,8 +96,9 @@ public:
     bool invest(Clock::duration elapsed, std::uint64_t checks, const KeepGoing &keepGoing);
 
 private:
+    enum class Kind { smallSets, fourSets, reach };
     struct Step {
-        bool smallSets;
+        Kind kind;
         std::chrono::nanoseconds estimate;
         std::chrono::nanoseconds cost; // the estimate as the last step of its kind fared
     };
@@ -112,9 +119,12 @@ private:
     bool affordable(std::chrono::nanoseconds cost, Clock::duration walked) const;
     bool reachPays(std::chrono::nanoseconds cost, Clock::duration walked) const;
     bool reachSettlesNothing() const;
+    bool fourSetsWanted() const;
+    int fourSetsFrom() const;
     Answer settledByReach() const;
     static std::chrono::nanoseconds paced(std::chrono::nanoseconds estimate, const Preparation &kind);
     bool listSmallSets(const KeepGoing &keepGoing);
+    bool writeFourSets(const KeepGoing &keepGoing);
     bool growReach(const KeepGoing &keepGoing);
 
     std::span<const Sum> sizes_;
@@ -131,9 +141,19 @@ private:
     std::vector<Sum> reachSizes_;
     Clock::duration invested_{};
     Preparation smallSetsPrepared_;
+    Preparation fourSetsPrepared_;
     mutable Preparation reachPrepared_;
     int smallSetsTried_ = 0;
     std::optional<SmallSubsetSums> smallSets_;
+    std::optional<FourSetResidues> fourSets_;
+    int fourSetsTriedFrom_ = 255; // where the last table tried began
+    // The distinct sizes from each index on: the walk goes through a block by the first file of
+    // each size after its prefix.
+    std::vector<int> distinctFrom_;
+    // Before the table of four-file sums: per index, the blocks after it that admit four more
+    // files and that only such a table settles, and the checks going through them takes.
+    mutable std::array<std::uint64_t, 255> fourFileBlocksAt_{};
+    mutable std::uint64_t fourFileBlockChecks_ = 0;
     std::optional<SuffixReach> reach_;
     std::uint64_t checks_ = 0; // the walk's, at the last invest()
 };

@@ -201,8 +201,8 @@ std::int64_t Layout::sectors()
 
 // Whether genisoimage builds the image at all: it stops at a name beyond the BMP or not UTF-8
 // ("Incorrectly encoded string"), at two names of a folder alike in their Joliet form ("have
-// the same Joliet name"), at folders too deep for a graft point, and at a name ending in '\',
-// whose graft point it reads as an escaped '='.
+// the same Joliet name") and at folders too deep for a graft point. (A name ending in '\' it
+// cannot take from a graft point, read as an escaped '=', but it builds the disc's link folder.)
 bool genisoimageBuilds(const Tree &tree, std::span<const ImageEntry> entries)
 {
     const auto encodable = [](std::string_view name) {
@@ -230,7 +230,7 @@ bool genisoimageBuilds(const Tree &tree, std::span<const ImageEntry> entries)
                 return false;
         for (const int file : folder.files) {
             const std::string_view name = lastName(entries[static_cast<std::size_t>(file)].path);
-            if (!distinct(name) || name.ends_with('\\'))
+            if (!distinct(name))
                 return false;
         }
     }

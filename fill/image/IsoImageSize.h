@@ -18,8 +18,9 @@ struct ImageSize {
     std::int64_t xorriso = 0;
     // None where genisoimage does not build the image: a file above 4 GiB - 1 (it needs
     // -iso-level 3, whose extents only xorriso writes), a folder 8 levels deep, a name beyond
-    // the BMP or not UTF-8, two names of a folder alike in their first 64 characters, a name
-    // ending in '\' (its graft point cannot be written for genisoimage).
+    // the BMP or not UTF-8, two names of a folder alike in their first 64 characters. A name
+    // ending in '\' is counted: its graft point cannot be written for genisoimage, but a link
+    // folder holding it can be given instead.
     std::optional<std::int64_t> genisoimage;
 
     std::int64_t bytes() const { return genisoimage ? std::max(xorriso, *genisoimage) : xorriso; }

@@ -240,4 +240,37 @@ TEST(ReducedWalkDifferential, SameTraceAsTheLiteralWalkOnRandomSmallCatalogues)
     }
 }
 
+// Nine files of nearly one size, of which six or seven fit: behind a prefix of two or three, at
+// most four more fit, and with the bounds prepared at every chance the remainders of four-file
+// sums settle such blocks, in tables that begin ever earlier in the catalogue.
+TEST(ReducedWalkDifferential, SameTraceWhereAtMostFourMoreFilesFitBehindAPrefix)
+{
+    std::mt19937_64 random(20261218);
+    const auto pick = [&random](std::int64_t low, std::int64_t high) {
+        return std::uniform_int_distribution<std::int64_t>(low, high)(random);
+    };
+    ReducedWalkTuning eager;
+    eager.checksBetweenPolls = 1;
+    eager.bounds.eager = true;
+    eager.bounds.suffixReach = false; // the blocks are left to the small sets and the remainders
+    for (int run = 0; run < 150; ++run) {
+        SearchCase searchCase;
+        const std::int64_t unit = pick(100, 5000);
+        for (int file = 0; file < 9; ++file)
+            searchCase.sizes.push_back(unit + pick(0, unit / 20));
+        long double fitting = 0;
+        for (int file = 0, fits = static_cast<int>(pick(6, 7)); file < fits; ++file)
+            fitting += static_cast<long double>(searchCase.sizes[std::size_t(pick(0, 8))]);
+        searchCase.maxsize = fitting + static_cast<long double>(pick(0, 2)) / 2;
+        searchCase.frequency = 1010;
+        searchCase.fastmode = run % 4 == 0;
+        const auto expected = traceOf(runLiteralWalk, searchCase);
+        for (const ReducedWalkTuning &tuning : {eager, ReducedWalkTuning{}}) {
+            const auto actual = traceOf([&tuning](SearchRun &walked) { runReducedWalk(walked, tuning); }, searchCase);
+            EXPECT_EQ(actual, expected) << "case " << run << " (" << describeWalkTuning(tuning)
+                                        << "): " << describe(searchCase);
+        }
+    }
+}
+
 } // namespace

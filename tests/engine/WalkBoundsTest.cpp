@@ -3,6 +3,7 @@
 #include "engine/bounds/WalkBounds.h"
 #include "engine/bounds/CoarseUnits.h"
 #include "engine/bounds/FittingSizes.h"
+#include "engine/bounds/FourSetResidues.h"
 #include "engine/bounds/MemoryBudget.h"
 #include "engine/bounds/SharedStep.h"
 #include "engine/bounds/SmallSubsetSums.h"
@@ -298,6 +299,66 @@ TEST(SmallSubsetSums, NotListedBeyondTheBudgetOrWhenToldToStop)
     MemoryBudget budget(plenty);
     EXPECT_FALSE(SmallSubsetSums::build(Sizes(254, 7), 1000, 3, budget, [] { return false; }));
     EXPECT_EQ(budget.left(), plenty);
+}
+
+// Whether four of the sizes add up to more than `floor` and at most `ceiling`.
+bool anyFourBetween(std::span<const std::int64_t> sizes, std::int64_t floor, std::int64_t ceiling)
+{
+    for (const auto &subset : everySubset(sizes))
+        if (subset.count == 4 && subset.sum > floor && subset.sum <= ceiling)
+            return true;
+    return false;
+}
+
+// Where the sums up to the limit fit in the table, a remainder is the sum itself and the answer
+// exact; where they do not, it may only say yes too often.
+TEST(FourSetResidues, NeverMissesTheSumOfFourFilesAndIsExactWhereEverySumHasItsOwnPlace)
+{
+    std::mt19937_64 random(18);
+    for (int trial = 0; trial < 60; ++trial) {
+        const Sizes sizes = shapedSizes(random, 4 + trial % 9, trial);
+        const int count = static_cast<int>(sizes.size());
+        const std::int64_t limit = trial % 3 == 0 ? total(sizes) : total(sizes) * 2 / 3;
+        const int first = trial % 4 == 0 ? 0 : std::uniform_int_distribution<int>(0, count - 4)(random);
+        const std::size_t budgetBytes = trial % 2 ? plenty : 64;
+        MemoryBudget budget(budgetBytes);
+        const auto table = FourSetResidues::build(sizes, first, limit, budget, always);
+        const std::uint64_t sets = FourSetResidues::setCount(count - first);
+        const auto sums = static_cast<std::uint64_t>(limit) + 1;
+        const std::uint64_t room = std::bit_floor(budgetBytes / 2);
+        if (!table) {
+            EXPECT_GT(std::min(sets, sums), room) << "trial " << trial << ": refused though a table fitted";
+            continue;
+        }
+        EXPECT_EQ(table->first(), first);
+        const bool exact = sums <= 2 * sets && sums <= room;
+        for (int index = first; index < count; ++index)
+            for (int probe = 0; probe < 40; ++probe) {
+                const std::int64_t ceiling = std::uniform_int_distribution<std::int64_t>(0, limit)(random);
+                const std::int64_t floor = ceiling - std::uniform_int_distribution<std::int64_t>(1, 20)(random);
+                const bool expected = anyFourBetween(suffixOf(sizes, index), floor, ceiling);
+                const bool answer = table->possiblyBetween(index, floor, ceiling);
+                const std::string where = "trial " + std::to_string(trial) + " index " + std::to_string(index) + " (" +
+                                          std::to_string(floor) + ", " + std::to_string(ceiling) + "]";
+                if (expected) {
+                    EXPECT_TRUE(answer) << where;
+                } else if (exact && ceiling - floor <= 16) {
+                    EXPECT_FALSE(answer) << where;
+                }
+            }
+    }
+}
+
+TEST(FourSetResidues, NotWrittenBeyondTheBudgetOrWhenToldToStop)
+{
+    const Sizes sizes(60, 1000003);
+    MemoryBudget tight(1024);
+    EXPECT_FALSE(FourSetResidues::build(sizes, 0, 100000000, tight, always));
+    EXPECT_EQ(tight.left(), 1024u); // nothing kept
+    MemoryBudget budget(plenty);
+    EXPECT_FALSE(FourSetResidues::build(sizes, 0, 100000000, budget, [] { return false; }));
+    EXPECT_EQ(budget.left(), plenty);
+    EXPECT_FALSE(FourSetResidues::build(Sizes(3, 5), 0, 100, budget, always)); // no set of four
 }
 
 TEST(WalkBounds, CheapBoundsAloneNeverRuleOutWhatIsThere)

@@ -149,12 +149,13 @@ TEST(FolderScan, FollowingLinksCountsWhatTheyNameEntersFoldersAndEndsLoops)
     ScanRules rules;
     rules.followLinks = true;
     const Scanned scanned = scan({root + "top", root + "given"}, rules);
-    // The dangling link stays a link; the loop and the given link lead to the folder read already.
-    EXPECT_EQ(storedOf(scanned.catalogue, root), (std::vector<Stored>{{"top/dangling", 0, "nothing-there"},
-                                                                      {"top/real", 10, ""},
-                                                                      {"top/to-file", 10, ""},
-                                                                      {"top/to-folder/far", 20, ""}}));
-    EXPECT_TRUE(scanned.warnings.empty());
+    // The loop and the given link lead to the folder read already. The dangling link has
+    // nothing to put on a disc (the image makers' -f stop at it): passed over, as du -L does.
+    EXPECT_EQ(storedOf(scanned.catalogue, root),
+              (std::vector<Stored>{{"top/real", 10, ""}, {"top/to-file", 10, ""}, {"top/to-folder/far", 20, ""}}));
+    EXPECT_EQ(scanned.warnings,
+              std::vector<std::string>{"cannot read " + root + "top/dangling: No such file or directory"});
+    EXPECT_EQ(scanned.catalogue.passedOver, 1);
     const ScannedFile &real = fileAt(scanned.catalogue, root + "top/real");
     const ScannedFile &link = fileAt(scanned.catalogue, root + "top/to-file");
     EXPECT_EQ(std::pair(link.device, link.inode), std::pair(real.device, real.inode)); // one file, two names

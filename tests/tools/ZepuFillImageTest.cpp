@@ -40,6 +40,12 @@ std::string run(const std::vector<std::string> &command)
     return output;
 }
 
+std::vector<std::string> joined(std::vector<std::string> first, const std::vector<std::string> &second)
+{
+    first.insert(first.end(), second.begin(), second.end());
+    return first;
+}
+
 std::string contents(const std::string &path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -113,93 +119,203 @@ std::int64_t printedSize(std::vector<std::string> command)
                : std::stoll(output.substr(output.find_last_not_of("0123456789\n", output.size() - 2) + 1)) * sector;
 }
 
-// Folders of names short and long, beyond ASCII, with '=' and '\', sizes up to 200 KB,
-// symbolic links: a few discs of 2 MiB. (Hard links are the model test's: the plan stores
-// their data once where the scan gives each file's identity.)
-void randomTree(const TemporaryTree &tree, std::uint32_t seed)
+// Folders of names short and long, beyond ASCII, with '=' and '\', sizes up to 200 KB, hard
+// links within a folder and across folders, symbolic links to files, to folders (an ancestor
+// among them, a loop when followed) and to nothing: a few discs of 2 MiB. Returns the number
+// of links to nothing.
+int randomTree(const TemporaryTree &tree, std::uint32_t seed)
 {
     std::mt19937 random(seed);
     const auto pick = [&](int least, int most) { return std::uniform_int_distribution<>(least, most)(random); };
+    const auto element = [&](const std::vector<std::string> &list) {
+        return list[static_cast<std::size_t>(pick(0, static_cast<int>(list.size()) - 1))];
+    };
     const std::vector<std::string> pieces{"a", "Song", " ", "é", "日本", "=", "\\", ".", "-", "7", "x.y", "Жж"};
     const auto name = [&] {
         std::string text = "n";
         for (int count = pick(0, pick(0, 1) == 0 ? 6 : 60); count > 0; --count)
-            text += pieces[static_cast<std::size_t>(pick(0, static_cast<int>(pieces.size()) - 1))];
+            text += element(pieces);
         return text + (pick(0, 1) != 0 ? ".flac" : "");
+    };
+    // A link's target relative to its own folder, as links in a moved tree keep working.
+    const auto relative = [](const std::string &from, const std::string &to) {
+        std::string up;
+        for (const char c : from)
+            if (c == '/')
+                up += "../";
+        return up + to;
     };
     std::vector<std::string> folders{""};
     for (int count = pick(1, 6); count > 0; --count) {
-        const std::string folder =
-            folders[static_cast<std::size_t>(pick(0, static_cast<int>(folders.size()) - 1))] + name() + "/";
+        const std::string folder = element(folders) + name() + "/";
         if (!exists(tree.root() + folder)) {
             tree.folder(folder);
             folders.push_back(folder);
         }
     }
     std::vector<std::string> files;
+    int linksToNothing = 0;
     for (const std::string &folder : folders) {
         for (int count = pick(1, 40); count > 0; --count) {
             const std::string path = folder + name();
             if (exists(tree.root() + path))
                 continue;
-            if (!files.empty() && pick(0, 20) == 0) {
+            const int kind = files.empty() ? 0 : pick(0, 30);
+            if (kind == 1) {
+                tree.link(path, relative(folder, element(files)));
+            } else if (kind == 2) {
+                const std::string target = element(folders);
+                tree.link(path, target.empty() ? relative(folder, ".") : relative(folder, target));
+            } else if (kind == 3) {
                 tree.link(path, "../" + name());
+                ++linksToNothing;
+            } else if (kind == 4) {
+                EXPECT_EQ(::link((tree.root() + element(files)).c_str(), (tree.root() + path).c_str()), 0) << path;
             } else {
                 tree.file(path, pick(0, 200000));
                 files.push_back(path);
             }
         }
     }
+    return linksToNothing;
 }
 
 // The model may come out above a real image by a few sectors per folder, never below.
-void expectPredicted(std::int64_t predicted, std::int64_t real, std::size_t folders, const std::string &what)
+// Returns by how much it did.
+std::int64_t expectPredicted(std::int64_t predicted, std::int64_t real, std::size_t folders, const std::string &what)
 {
     EXPECT_GE(predicted, real) << what;
     EXPECT_LE(predicted - real, static_cast<std::int64_t>(8 + 4 * folders) * sector) << what;
+    return predicted - real;
+}
+
+// How zepu-fill reads the links, and the image makers' options that store them the same way.
+struct LinkReading {
+    const char *name;
+    std::vector<std::string> fillOptions;
+    std::vector<std::string> makerOptions;
+    bool passesOverLinksToNothing; // which the makers cannot follow: status 1, as du -L
+};
+
+const std::vector<LinkReading> linkReadings{
+    {"links kept as links", {}, {}, false},
+    {"links followed", {"--follow"}, {"-f"}, true},
+};
+
+struct BurnedPlan {
+    FillRun plan;
+    std::size_t discs = 0;
+    std::int64_t largestExcess = 0; // of the predicted size over the real images
+};
+
+// The tree planned onto discs of 2 MiB with `options`, and each disc's catalogue and link
+// folder made into an image by xorriso (written, read back with isoinfo, no larger than the
+// disc) and measured by genisoimage: the files are exactly the disc's, and the image's size is
+// the one predicted.
+BurnedPlan expectDiscsBurnAsPlanned(const TemporaryTree &tree, const std::vector<std::string> &options,
+                                    const LinkReading &reading, int expectedStatus, const std::string &label)
+{
+    const std::string lists = tree.root() + "../" + label + "-";
+    const std::string links = tree.root() + "../links-" + label;
+    std::vector<std::string> arguments{
+        "-s", "2M", "--image", "iso", "--all", "--catalogue", lists + "disc-%d.list", "--link-dir", links};
+    arguments.insert(arguments.end(), reading.fillOptions.begin(), reading.fillOptions.end());
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    arguments.push_back(tree.root());
+    BurnedPlan burned{fill(arguments)};
+    EXPECT_EQ(burned.plan.status, expectedStatus) << burned.plan.err;
+    const std::map<int, std::int64_t> predicted = predictedSizes(burned.plan.err);
+    burned.discs = predicted.size();
+    std::int64_t &largestExcess = burned.largestExcess;
+    for (const auto &[disc, size] : predicted) {
+        const std::string what = label + ", disc " + std::to_string(disc);
+        const std::string list = lists + "disc-" + std::to_string(disc) + ".list";
+        const std::set<std::string> listed = withFolders(discPaths(contents(list)));
+        const std::size_t folders = listed.size() - discPaths(contents(list)).size() + 1;
+        // The link folder holds the files that followed links name, so it needs no -f.
+        const std::string folder = links + "/disc-" + std::to_string(disc);
+        const std::vector<std::pair<std::string, std::vector<std::string>>> sources{
+            {"catalogue", joined(reading.makerOptions, {"-graft-points", "-path-list", list})},
+            {"link folder", {folder}},
+        };
+        for (const auto &[source, makerArguments] : sources) {
+            const std::string image = list + ".iso";
+            run(joined({"xorriso", "-as", "mkisofs", "-r", "-J", "-o", image}, makerArguments));
+            struct stat written {};
+            EXPECT_EQ(stat(image.c_str(), &written), 0) << what;
+            EXPECT_LE(written.st_size, 2 << 20) << what;
+            EXPECT_EQ(imageListing(image), listed) << what << ", " << source;
+            largestExcess =
+                std::max(largestExcess, expectPredicted(size, written.st_size, folders, what + ", xorriso, " + source));
+            unlink(image.c_str());
+
+            std::string errors;
+            const std::string genisoimage =
+                runProgram(joined({"genisoimage", "-quiet", "-r", "-J", "-print-size"}, makerArguments), errors);
+            if (!errors.ends_with(" failed"))
+                largestExcess = std::max(largestExcess, expectPredicted(size, std::stoll(genisoimage) * sector, folders,
+                                                                        what + ", genisoimage, " + source));
+        }
+        unlink(list.c_str());
+    }
+    std::filesystem::remove_all(links);
+    return burned;
 }
 
 TEST(ImageCatalogues, EveryDiscsImageFitsHoldsItsListAndHasThePredictedSize)
 {
-    for (std::uint32_t seed = 1; seed <= 3; ++seed) {
-        TemporaryTree tree;
-        randomTree(tree, seed);
-        const std::string lists = tree.root() + "../" + std::to_string(seed) + "-";
-        const FillRun plan = fill({"-s", "2M", "--image", "iso", "--all", "--catalogue", lists + "disc-%d.list",
-                                   "--link-dir", tree.root() + "../links-" + std::to_string(seed), tree.root()});
-        ASSERT_EQ(plan.status, 0) << plan.err;
-        const std::map<int, std::int64_t> predicted = predictedSizes(plan.err);
-        ASSERT_GE(predicted.size(), 2u) << plan.err;
-        for (const auto &[disc, size] : predicted) {
-            const std::string what = "seed " + std::to_string(seed) + ", disc " + std::to_string(disc);
-            const std::string list = lists + "disc-" + std::to_string(disc) + ".list";
-            const std::set<std::string> paths = discPaths(contents(list));
-            const std::string image = list + ".iso";
-            run({"xorriso", "-as", "mkisofs", "-r", "-J", "-graft-points", "-path-list", list, "-o", image});
-            struct stat written {};
-            ASSERT_EQ(stat(image.c_str(), &written), 0) << what;
-            EXPECT_LE(written.st_size, 2 << 20) << what;
-            const std::set<std::string> listed = imageListing(image);
-            EXPECT_EQ(listed, withFolders(paths)) << what;
-            const std::size_t folders = withFolders(paths).size() - paths.size() + 1;
-            expectPredicted(size, written.st_size, folders, what + ", xorriso");
-            unlink(image.c_str());
-
-            std::string errors;
-            const std::string genisoimage = runProgram(
-                {"genisoimage", "-quiet", "-r", "-J", "-print-size", "-graft-points", "-path-list", list}, errors);
-            if (!errors.ends_with(" failed"))
-                expectPredicted(size, std::stoll(genisoimage) * sector, folders, what + ", genisoimage");
-
-            const std::string folder =
-                tree.root() + "../links-" + std::to_string(seed) + "/disc-" + std::to_string(disc);
-            expectPredicted(size, printedSize({"xorriso", "-as", "mkisofs", "-r", "-J", "-print-size", folder}),
-                            folders, what + ", xorriso on the link folder");
+    for (const LinkReading &reading : linkReadings) {
+        std::int64_t largestExcess = 0;
+        for (std::uint32_t seed = 1; seed <= 4; ++seed) {
+            TemporaryTree tree;
+            const int linksToNothing = randomTree(tree, seed);
+            const std::string label = "seed-" + std::to_string(seed) + (reading.fillOptions.empty() ? "" : "-L");
+            const int status = reading.passesOverLinksToNothing && linksToNothing > 0 ? 1 : 0;
+            const BurnedPlan burned = expectDiscsBurnAsPlanned(tree, {}, reading, status, label);
+            EXPECT_GE(burned.discs, 2u) << burned.plan.err;
+            largestExcess = std::max(largestExcess, burned.largestExcess);
         }
-        std::filesystem::remove_all(tree.root() + "../links-" + std::to_string(seed));
-        for (const auto &[disc, size] : predicted)
-            unlink((lists + "disc-" + std::to_string(disc) + ".list").c_str());
+        RecordProperty(std::string("largest excess in bytes, ") + reading.name, std::to_string(largestExcess));
     }
+}
+
+// The makers store a file's data once however many of its names a disc holds: the plan counts
+// it once a disc, and on every disc that holds one of its names.
+TEST(ImageCatalogues, AFileWithSeveralNamesStoresItsDataOnceOnEachDiscThatHoldsIt)
+{
+    TemporaryTree tree;
+    tree.folder("album");
+    tree.folder("other");
+    tree.file("album/track", 800000);
+    ASSERT_EQ(link((tree.root() + "album/track").c_str(), (tree.root() + "album/again").c_str()), 0);
+    ASSERT_EQ(link((tree.root() + "album/track").c_str(), (tree.root() + "other/copy").c_str()), 0);
+    tree.file("album/cover", 300000);
+    tree.file("other/notes", 700000);
+    const LinkReading &asStored = linkReadings.front();
+
+    // Each name a unit of its own: one disc holds all three names and the data once (three
+    // times the data would not fit).
+    const BurnedPlan oneDisc =
+        expectDiscsBurnAsPlanned(tree, {"--exclude", "/other/notes"}, asStored, 0, "names-on-one-disc");
+    EXPECT_EQ(oneDisc.discs, 1u) << oneDisc.plan.err;
+
+    // Kept together, the folders do not fit one disc: each disc holds the data once more. The
+    // listing gives a later name in the unit size 0, and a name in another unit the whole size.
+    const BurnedPlan twoDiscs = expectDiscsBurnAsPlanned(tree, {"-g", "1"}, asStored, 0, "names-on-two-discs");
+    EXPECT_EQ(twoDiscs.discs, 2u) << twoDiscs.plan.err;
+    std::map<std::string, std::string> listedSizes;
+    std::istringstream lines(twoDiscs.plan.out);
+    for (std::string line; std::getline(lines, line);) {
+        const std::size_t sizeAt = line.find('\t') + 1;
+        const std::size_t pathAt = line.find('\t', sizeAt) + 1;
+        listedSizes[line.substr(pathAt + tree.root().size())] = line.substr(sizeAt, pathAt - 1 - sizeAt);
+    }
+    EXPECT_EQ(listedSizes, (std::map<std::string, std::string>{{"album/again", "800000"},
+                                                               {"album/cover", "300000"},
+                                                               {"album/track", "0"},
+                                                               {"other/copy", "800000"},
+                                                               {"other/notes", "700000"}}))
+        << twoDiscs.plan.out;
 }
 
 TEST(ImageCatalogues, FilesOf4GiBAndMoreInSeveralExtentsAtIsoLevel3)

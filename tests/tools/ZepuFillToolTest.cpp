@@ -1,6 +1,7 @@
 // zepu-fill run as its users run it, on small temporary trees: output byte for byte, names
 // that are not text, links and unreadable folders, the options' errors, the time limit, stop
 // signals, lost output, running out of memory, and a hundred thousand files.
+#include "tests/fill/image/ImageMakers.h"
 #include "tests/platform/TemporaryTree.h"
 #include "tests/tools/LostOutput.h"
 #include "tests/tools/ToolProcess.h"
@@ -379,6 +380,51 @@ TEST(ZepuFillTool, FifosAndSocketsArePassedOverWithACount)
     EXPECT_EQ(lines(run.err)[0], "zepu-fill: passed over 2 FIFOs, sockets or devices, which hold no data for a disc; "
                                  "the first: " +
                                      root + "fifo");
+}
+
+// Something given that was not read in full ends with status 1 and the plan of the rest, as
+// du and find end then; what holds no data (a FIFO) is no such thing. Each case runs du (and
+// find where it reads the same) on the same input.
+TEST(ZepuFillTool, WhatWasNotReadInFullEndsWithStatus1AsDuAndFindDo)
+{
+    TemporaryTree tree;
+    const std::string root = tree.root();
+    tree.folder("music");
+    tree.file("music/a", 10);
+    tree.link("music/gone", "nothing-there");
+    ASSERT_EQ(mkfifo((root + "music/fifo").c_str(), 0644), 0);
+    std::ofstream(root + "list") << root + "music/a\n" + root + "missing\n";
+    std::ofstream(root + "list0") << root + "music/a" + '\0' + root + "missing" + '\0';
+    struct Case {
+        const char *what;
+        std::vector<std::string> zepuFill;
+        std::vector<std::vector<std::string>> peers; // du, and find where it reads the same
+        int status;
+    };
+    const std::vector<Case> cases{
+        {"everything read, links kept as links, a FIFO passed over",
+         {root + "music"},
+         {{"du", "-s", root + "music"}, {"find", root + "music"}},
+         0},
+        {"a given path missing beside a folder read",
+         {root + "music", root + "missing"},
+         {{"du", "-s", root + "music", root + "missing"}, {"find", root + "music", root + "missing"}},
+         1},
+        {"a listed name missing", {"--files-from", root + "list"}, {{"du", "--files0-from=" + root + "list0"}}, 1},
+        {"followed, a link that names nothing", {"-L", root + "music"}, {{"du", "-sL", root + "music"}}, 1},
+    };
+    for (const Case &each : cases) {
+        SCOPED_TRACE(each.what);
+        const ToolRun run = runTool(each.zepuFill);
+        EXPECT_EQ(run.exitStatus, each.status) << run.err;
+        EXPECT_NE(run.out.find("1\t10\t" + root + "music/a\n"), std::string::npos) << run.out;
+        for (const std::vector<std::string> &peer : each.peers) {
+            std::string errors;
+            int status = -1;
+            runProgram(peer, errors, &status);
+            EXPECT_EQ(status, each.status) << peer.front() << ": " << errors;
+        }
+    }
 }
 
 TEST(ZepuFillTool, BadArgumentsGetOneLineAndStatus2)

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# zepu-fill's bash completion as bash-completion loads it: after "--" it offers every long option
-# that --help names (so an option added later must be completed too), after -s every medium that
-# --help names, after --image its choices, and after a number-taking option no file names.
+# zepu-fill's bash completion as bash-completion loads it: after "-" it offers every option,
+# long and short, that --help names (so an option added later must be completed too), after -s
+# and --size every medium that --help names, after --image and --catalogue-format their choices,
+# and after a number-taking option no file names.
 # Usage: completion-test.sh path/to/zepu-fill path/to/completion-script
 set -euo pipefail
 tool=$1
@@ -23,15 +24,19 @@ offers() {
 }
 
 status=0
-options=$(offers zepu-fill -- | sed 's/=$//')
-for option in $(grep -oE -- '--[a-z][a-z0-9-]*' <<<"$help" | sort -u); do
+options=$(offers zepu-fill - | sed 's/=$//')
+for option in $(grep -oE -- '--[a-z][a-z0-9-]*' <<<"$help" | sort -u) \
+              $(grep -oE -- '^ +-[a-zA-Z0-9],' <<<"$help" | tr -d ' ,'); do
   grep -qxF -- "$option" <<<"$options" || { echo "the completion does not offer $option" >&2; status=1; }
 done
-media=$(offers zepu-fill -s '')
-for medium in $(grep -oE '\b[a-z][a-z0-9-]* [0-9]{9,}' <<<"$help" | cut -d' ' -f1); do
-  grep -qxF "$medium" <<<"$media" || { echo "the completion does not offer the medium $medium" >&2; status=1; }
+for size in -s --size; do
+  media=$(offers zepu-fill $size '')
+  for medium in $(grep -oE '\b[a-z][a-z0-9-]* [0-9]{9,}' <<<"$help" | cut -d' ' -f1); do
+    grep -qxF "$medium" <<<"$media" || { echo "$size does not offer the medium $medium" >&2; status=1; }
+  done
 done
 [ "$(offers zepu-fill -s dvd)" = "$(printf 'dvd\ndvd-dl')" ] || { echo "-s dvd completes to $(offers zepu-fill -s dvd)" >&2; status=1; }
 [ "$(offers zepu-fill --image '')" = "$(printf 'iso\nnone')" ] || { echo "--image offers $(offers zepu-fill --image '')" >&2; status=1; }
+[ "$(offers zepu-fill --catalogue-format '')" = "$(printf 'graft\npaths\nnull')" ] || { echo "--catalogue-format offers $(offers zepu-fill --catalogue-format '')" >&2; status=1; }
 [ -z "$(offers zepu-fill --time-limit '')" ] || { echo "--time-limit offers names" >&2; status=1; }
 exit $status
