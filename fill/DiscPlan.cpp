@@ -224,8 +224,8 @@ void Planner::fewestDiscs()
     int lowerBound = 0;
     std::optional<DiscPlan> kept;
     for (const bool lowered : {false, true}) {
-        if (lowered && excess == 0)
-            break;
+        if (lowered && (excess == 0 || !watch_.keepGoing()))
+            break; // told to stop, the plan at hand is mended and kept
         plan_ = start;
         const std::int64_t capacity = space_.capacity() - (lowered ? excess : 0);
         const FewestDiscs fewest =
@@ -312,8 +312,12 @@ void Planner::mend(std::size_t from, bool mayAdd)
               [this](int a, int b) { return plan_.unitCosts[std::size_t(a)] > plan_.unitCosts[std::size_t(b)]; });
     for (const int unit : moving) {
         const std::int64_t cost = plan_.unitCosts[std::size_t(unit)];
+        // Told to stop, a unit tries the last disc only instead of every gap: one check instead
+        // of one a disc, so that a stop is answered at once however many discs there are.
+        const std::size_t firstTried = watch_.keepGoing() || plan_.discs.empty() ? 0 : plan_.discs.size() - 1;
         bool placed = false;
-        for (Disc &disc : plan_.discs) {
+        for (std::size_t at = firstTried; at < plan_.discs.size(); ++at) {
+            Disc &disc = plan_.discs[at];
             if (space_.capacity() - disc.fill < cost)
                 continue;
             std::vector<int> units = disc.units;

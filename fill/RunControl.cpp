@@ -55,7 +55,7 @@ void RunControl::draw()
     if (discs_ > 0)
         *progress_ << discs_ << (discs_ == 1 ? " disc" : " discs") << " so far, at least " << lowerBound_
                    << " needed, ";
-    else
+    else if (disc_ > 0) // before the first fill, only the time spent
         *progress_ << "disc " << disc_ << ": best " << fill_ << " bytes (" << percentText(fill_, target_) << "%), ";
     *progress_ << platform::TimeToStr(seconds / 86400) << std::flush;
     shown_ = true;

@@ -2,15 +2,15 @@
 """How quickly zepu-fill answers a stop signal at each stage of a run.
 
 Makes a tree shaped like a large photo archive (FOLDERS folders of FILES files each, sparse),
-then runs zepu-fill on it (three DVDs in whole sectors, each run bounded by --time-limit) again
-and again and sends SIGINT (or --signal) at a time drawn
-evenly across the run it would have made: while it reads the files, while it searches, while
-it writes. For each stage it prints how many runs were stopped there, the median and largest
-time from the signal to the program's end (wall time: the machine's load counts, so read it
-beside the load printed first), and the CPU time the program used after the signal (to the
-clock tick), which load does not inflate. The target is 0.2 s everywhere.
+then runs zepu-fill on it (three DVDs in whole sectors, or with --all every file on the fewest
+DVDs; each run bounded by --time-limit) again and again and sends SIGINT (or --signal) at a
+time drawn evenly across the run it would have made: while it reads the files, while it
+searches, while it writes. For each stage it prints how many runs were stopped there, the
+median and largest time from the signal to the program's end (wall time: the machine's load
+counts, so read it beside the load printed first), and the CPU time the program used after the
+signal (to the clock tick), which load does not inflate. The target is 0.2 s everywhere.
 
-Usage: interrupt_latency.py ZEPU_FILL [--folders 300] [--files 1000] [--runs 30] [--time-limit 10]
+Usage: interrupt_latency.py ZEPU_FILL [--folders 300] [--files 1000] [--runs 30] [--time-limit 10] [--all]
 """
 import argparse
 import os
@@ -47,7 +47,9 @@ def run_once(tool, arguments, delay, which):
         used = cpu_seconds(child.pid)
     except (OSError, IndexError):
         used = None
-    child.send_signal(which)
+    # Not child.send_signal: it reaps a child that has ended already, and wait4 below would
+    # find none. Until then the pid stays the child's, ended or not.
+    os.kill(child.pid, which)
     err = child.stderr.read()
     _, status, usage = os.wait4(child.pid, 0)
     ended = time.monotonic()
@@ -67,11 +69,13 @@ def main():
     parser.add_argument("--runs", type=int, default=30)
     parser.add_argument("--signal", default="SIGINT")
     parser.add_argument("--time-limit", type=float, default=10, help="bounds each run")
+    parser.add_argument("--all", action="store_true", help="every file on the fewest discs: a long search")
     options = parser.parse_args()
     which = getattr(signal, options.signal)
     with tempfile.TemporaryDirectory(prefix="zepu-interrupt-") as root:
         make_tree(root, options.folders, options.files)
-        arguments = ["-n", "3", "-b", "2048", "-s", "dvd", "--time-limit", str(options.time_limit), root]
+        discs = ["--all"] if options.all else ["-n", "3"]
+        arguments = discs + ["-b", "2048", "-s", "dvd", "--time-limit", str(options.time_limit), root]
         start = time.monotonic()
         subprocess.run([options.tool] + arguments, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
         whole = time.monotonic() - start

@@ -320,4 +320,32 @@ TEST(DiscPlan, OnceStoppedEveryDiscStillTakesAFirstFit)
     EXPECT_EQ(std::adjacent_find(placed.begin(), placed.end()), placed.end());
 }
 
+// Every disc of ten units comes out one record over its check and gives a unit away. Told to
+// stop, the plan still passes its check and places every unit, but each unit given away tries
+// the last disc only, not every gap: checks grow with the units, not with units times discs.
+TEST(DiscPlan, OnceStoppedMendingTakesAFewChecksAUnit)
+{
+    constexpr int units = 2000;
+    Catalogue catalogue;
+    for (int unit = 0; unit < units; ++unit) {
+        catalogue.units.push_back({"unit" + std::to_string(unit), unit, 1});
+        catalogue.files.push_back({"unit" + std::to_string(unit), 100});
+    }
+    const std::vector<std::int64_t> costs(units, 100);
+    int checks = 0;
+    const DiscCheck check = [&](std::span<const int> onDisc) {
+        ++checks;
+        return std::int64_t(101) * static_cast<std::int64_t>(onDisc.size()); // a byte each the costs leave out
+    };
+    const DiscPlan plan =
+        planDiscs(catalogue, costs, {{1000, 0, check}, 0, DiscRule::fewestDiscs}, {}, {[] { return false; }, {}});
+    std::size_t placed = 0;
+    for (const Disc &disc : plan.discs) {
+        EXPECT_LE(disc.discSize, 1000);
+        placed += disc.units.size();
+    }
+    EXPECT_EQ(placed, std::size_t(units));
+    EXPECT_LT(checks, 4 * units);
+}
+
 } // namespace

@@ -167,7 +167,7 @@ int randomTree(const TemporaryTree &tree, std::uint32_t seed)
                 const std::string target = element(folders);
                 tree.link(path, target.empty() ? relative(folder, ".") : relative(folder, target));
             } else if (kind == 3) {
-                tree.link(path, "../" + name());
+                tree.link(path, "no such folder/" + name());
                 ++linksToNothing;
             } else if (kind == 4) {
                 EXPECT_EQ(::link((tree.root() + element(files)).c_str(), (tree.root() + path).c_str()), 0) << path;
@@ -215,8 +215,10 @@ struct BurnedPlan {
 BurnedPlan expectDiscsBurnAsPlanned(const TemporaryTree &tree, const std::vector<std::string> &options,
                                     const LinkReading &reading, int expectedStatus, const std::string &label)
 {
-    const std::string lists = tree.root() + "../" + label + "-";
-    const std::string links = tree.root() + "../links-" + label;
+    // Beside the tree, in a folder of this run's own: runs at the same time never meet.
+    const TemporaryTree outputs;
+    const std::string lists = outputs.root() + label + "-";
+    const std::string links = outputs.root() + "links";
     std::vector<std::string> arguments{
         "-s", "2M", "--image", "iso", "--all", "--catalogue", lists + "disc-%d.list", "--link-dir", links};
     arguments.insert(arguments.end(), reading.fillOptions.begin(), reading.fillOptions.end());
@@ -256,9 +258,7 @@ BurnedPlan expectDiscsBurnAsPlanned(const TemporaryTree &tree, const std::vector
                 largestExcess = std::max(largestExcess, expectPredicted(size, std::stoll(genisoimage) * sector, folders,
                                                                         what + ", genisoimage, " + source));
         }
-        unlink(list.c_str());
     }
-    std::filesystem::remove_all(links);
     return burned;
 }
 
@@ -327,16 +327,16 @@ TEST(ImageCatalogues, FilesOf4GiBAndMoreInSeveralExtentsAtIsoLevel3)
     tree.file("video/chapter 2.mts", 4294967295LL);
     tree.file("video/proxy.mp4", 300LL << 20);
     tree.file("video/thumbs/1.jpg", 30000);
-    const std::string list = tree.root() + "../big-%d.list";
+    const TemporaryTree outputs;
+    const std::string list = outputs.root() + "big-%d.list";
     const FillRun plan = fill({"-s", "dvd-dl", "--all", "--catalogue", list, tree.root()});
     ASSERT_EQ(plan.status, 0) << plan.err;
     for (const auto &[disc, size] : predictedSizes(plan.err)) {
-        const std::string name = tree.root() + "../big-" + std::to_string(disc) + ".list";
+        const std::string name = outputs.root() + "big-" + std::to_string(disc) + ".list";
         const std::int64_t real = printedSize({"xorriso", "-as", "mkisofs", "-r", "-J", "-iso-level", "3",
                                                "-print-size", "-graft-points", "-path-list", name});
         EXPECT_LE(real, 8543666176) << disc;
         expectPredicted(size, real, 3, "disc " + std::to_string(disc));
-        unlink(name.c_str());
     }
 }
 
