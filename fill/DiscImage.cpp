@@ -34,6 +34,10 @@ ImageEntry entryOf(const ScannedFile &file, std::uint64_t key)
 ImageSize imageOf(const Catalogue &catalogue, const std::vector<std::uint64_t> &keys, std::span<const int> units)
 {
     std::vector<ImageEntry> entries;
+    std::size_t fileCount = 0;
+    for (const int unit : units)
+        fileCount += static_cast<std::size_t>(catalogue.units[std::size_t(unit)].fileCount);
+    entries.reserve(fileCount);
     for (const int unit : units) {
         const Unit &files = catalogue.units[std::size_t(unit)];
         for (int file = files.firstFile; file < files.firstFile + files.fileCount; ++file)
