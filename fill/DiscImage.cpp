@@ -20,7 +20,7 @@ std::vector<std::uint64_t> dataKeys(const Catalogue &catalogue)
     std::map<std::pair<std::uint64_t, std::uint64_t>, std::uint64_t> first;
     for (std::size_t at = 0; at < catalogue.files.size(); ++at) {
         const ScannedFile &file = catalogue.files[at];
-        if (file.inode != 0 && file.linkTarget.empty())
+        if (file.inode != 0 && file.linkTarget().empty())
             keys[at] = first.try_emplace({file.device, file.inode}, at + 1).first->second;
     }
     return keys;
@@ -28,7 +28,7 @@ std::vector<std::uint64_t> dataKeys(const Catalogue &catalogue)
 
 ImageEntry entryOf(const ScannedFile &file, std::uint64_t key)
 {
-    return {file.discPath(), file.size, file.linkTarget, key};
+    return {file.discPath(), file.size, file.linkTarget(), key};
 }
 
 ImageSize imageOf(const Catalogue &catalogue, const std::vector<std::uint64_t> &keys, std::span<const int> units)

@@ -103,7 +103,8 @@ private:
                const std::string &prefix, int depth, bool inUnit);
     void linkAsLink(const std::string &path, const struct stat &status, bool inUnit,
                     const std::function<int(std::string &)> &readTarget);
-    void addFile(std::string path, const struct stat &status, std::int64_t size, std::string linkTarget, bool inUnit);
+    void addFile(std::string_view path, const struct stat &status, std::int64_t size, std::string_view linkTarget,
+                 bool inUnit);
     void listedFiles(const FileList &list, const std::vector<std::size_t> &order);
     void listedSizes(const FileList &list, const std::vector<std::size_t> &order);
     bool openUnitOf(const std::string &name, const std::string &listName);
@@ -247,7 +248,7 @@ bool Scan::folder(const FolderHandle &handle, const std::string &path, int depth
 
     const bool opensUnit = !inUnit && rules_.keepTogether == depth;
     if (opensUnit)
-        catalogue_.units.push_back({path, static_cast<int>(catalogue_.files.size()), 0});
+        catalogue_.units.push_back({catalogue_.paths.keep(path), static_cast<int>(catalogue_.files.size()), 0});
     const std::string prefix = path == "/" ? path : path + "/";
     for (const FolderEntry &each : entries) {
         if (!keepGoing())
@@ -287,7 +288,7 @@ void Scan::entry(const FolderHandle &folder, const Identity &folderIdentity, con
     if (S_ISLNK(status.st_mode) && !rules_.followLinks)
         linkAsLink(path, status, inUnit, [&](std::string &target) { return folder.linkTarget(entry.name, target); });
     else if (S_ISREG(status.st_mode))
-        addFile(std::move(path), status, status.st_size, {}, inUnit);
+        addFile(path, status, status.st_size, {}, inUnit);
     else
         special(path);
 }
@@ -298,13 +299,15 @@ void Scan::linkAsLink(const std::string &path, const struct stat &status, bool i
     std::string target;
     if (const int error = readTarget(target))
         return cannotRead(path, error);
-    addFile(path, status, 0, std::move(target), inUnit);
+    addFile(path, status, 0, target, inUnit);
 }
 
-void Scan::addFile(std::string path, const struct stat &status, std::int64_t size, std::string linkTarget, bool inUnit)
+void Scan::addFile(std::string_view path, const struct stat &status, std::int64_t size, std::string_view linkTarget,
+                   bool inUnit)
 {
+    const std::string_view kept = catalogue_.paths.keep(path, linkTarget);
     if (!inUnit)
-        catalogue_.units.push_back({path, static_cast<int>(catalogue_.files.size()), 0});
+        catalogue_.units.push_back({kept.substr(0, path.size()), static_cast<int>(catalogue_.files.size()), 0});
     const std::size_t unit = catalogue_.units.size() - 1;
     ++catalogue_.units.back().fileCount;
     // The image makers store the data of a file's names once: a name in the unit that already
@@ -317,14 +320,14 @@ void Scan::addFile(std::string path, const struct stat &status, std::int64_t siz
         carrier->second = unit;
     }
     ScannedFile &file = catalogue_.files.emplace_back();
-    file.path = std::move(path);
+    file.path = kept.substr(0, path.size());
     file.size = size;
-    file.linkTarget = std::move(linkTarget);
     file.device = static_cast<std::uint64_t>(status.st_dev);
     file.inode = static_cast<std::uint64_t>(status.st_ino);
     file.linkCount = static_cast<std::uint32_t>(status.st_nlink);
     file.root = static_cast<std::uint32_t>(catalogue_.roots.size() - 1);
-    file.discPathAt = discPathAt_;
+    file.discPathAt = static_cast<std::uint32_t>(discPathAt_);
+    file.linkTargetLength = static_cast<std::uint32_t>(linkTarget.size());
 }
 
 // Opens the unit that the listed `name` belongs to, unless it is open already; false when the
@@ -348,7 +351,10 @@ bool Scan::openUnitOf(const std::string &name, const std::string &listName)
     if (open && listUnit_ == folder)
         return true;
     listUnit_ = folder;
-    catalogue_.units.push_back({end == 0 ? listName : name.substr(0, discPathAt_ + end - 1), fileCount, 0});
+    catalogue_.units.push_back(
+        {catalogue_.paths.keep(end == 0 ? std::string_view(listName)
+                                        : std::string_view(name).substr(0, discPathAt_ + end - 1)),
+         fileCount, 0});
     return true;
 }
 

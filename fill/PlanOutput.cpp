@@ -124,8 +124,8 @@ void writeJson(std::ostream &out, const Catalogue &catalogue, const DiscPlan &pl
                 const ScannedFile &scanned = catalogue.files[std::size_t(file)];
                 out << separator << indent << "{\"path\": " << jsonString(scanned.path)
                     << ", \"size\": " << scanned.size;
-                if (!scanned.linkTarget.empty())
-                    out << ", \"link\": " << jsonString(scanned.linkTarget);
+                if (!scanned.linkTarget().empty())
+                    out << ", \"link\": " << jsonString(scanned.linkTarget());
                 out << '}';
                 separator = ",\n";
             }

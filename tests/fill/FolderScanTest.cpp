@@ -48,7 +48,7 @@ std::vector<std::pair<std::string, std::vector<std::string>>> unitsOf(const Cata
     for (const Unit &unit : catalogue.units) {
         std::vector<std::string> files;
         for (int file = unit.firstFile; file < unit.firstFile + unit.fileCount; ++file)
-            files.push_back(catalogue.files[std::size_t(file)].path.substr(root.size()));
+            files.emplace_back(catalogue.files[std::size_t(file)].path.substr(root.size()));
         units.emplace_back(unit.path.substr(std::min(unit.path.size(), root.size())), files);
     }
     return units;
@@ -90,7 +90,8 @@ std::vector<Stored> storedOf(const Catalogue &catalogue, const std::string &root
 {
     std::vector<Stored> stored;
     for (const ScannedFile &file : catalogue.files)
-        stored.push_back({file.path.substr(std::min(root.size(), file.path.size())), file.size, file.linkTarget});
+        stored.push_back({std::string(file.path.substr(std::min(root.size(), file.path.size()))), file.size,
+                          std::string(file.linkTarget())});
     return stored;
 }
 
