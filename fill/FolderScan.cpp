@@ -107,7 +107,7 @@ private:
                  bool inUnit);
     void listedFiles(const FileList &list, const std::vector<std::size_t> &order);
     void listedSizes(const FileList &list, const std::vector<std::size_t> &order);
-    bool openUnitOf(const std::string &name, const std::string &listName);
+    bool openUnitOf(const std::string &name);
     bool reachedBefore(const std::string &path);
 
     bool keepGoing()
@@ -248,7 +248,8 @@ bool Scan::folder(const FolderHandle &handle, const std::string &path, int depth
 
     const bool opensUnit = !inUnit && rules_.keepTogether == depth;
     if (opensUnit)
-        catalogue_.units.push_back({catalogue_.paths.keep(path), static_cast<int>(catalogue_.files.size()), 0});
+        catalogue_.units.push_back(
+            {static_cast<int>(catalogue_.files.size()), 0, static_cast<std::uint32_t>(path.size())});
     const std::string prefix = path == "/" ? path : path + "/";
     for (const FolderEntry &each : entries) {
         if (!keepGoing())
@@ -307,7 +308,8 @@ void Scan::addFile(std::string_view path, const struct stat &status, std::int64_
 {
     const std::string_view kept = catalogue_.paths.keep(path, linkTarget);
     if (!inUnit)
-        catalogue_.units.push_back({kept.substr(0, path.size()), static_cast<int>(catalogue_.files.size()), 0});
+        catalogue_.units.push_back(
+            {static_cast<int>(catalogue_.files.size()), 0, static_cast<std::uint32_t>(path.size())});
     const std::size_t unit = catalogue_.units.size() - 1;
     ++catalogue_.units.back().fileCount;
     // The image makers store the data of a file's names once: a name in the unit that already
@@ -332,7 +334,7 @@ void Scan::addFile(std::string_view path, const struct stat &status, std::int64_
 
 // Opens the unit that the listed `name` belongs to, unless it is open already; false when the
 // name is a unit of its own. The unit is the folder `keepTogether` levels below the list's top.
-bool Scan::openUnitOf(const std::string &name, const std::string &listName)
+bool Scan::openUnitOf(const std::string &name)
 {
     if (!rules_.keepTogether)
         return false;
@@ -351,10 +353,8 @@ bool Scan::openUnitOf(const std::string &name, const std::string &listName)
     if (open && listUnit_ == folder)
         return true;
     listUnit_ = folder;
-    catalogue_.units.push_back(
-        {catalogue_.paths.keep(end == 0 ? std::string_view(listName)
-                                        : std::string_view(name).substr(0, discPathAt_ + end - 1)),
-         fileCount, 0});
+    // The unit's path is the first name's beginning; a list kept together whole is named by its root.
+    catalogue_.units.push_back({fileCount, 0, static_cast<std::uint32_t>(end == 0 ? 0 : discPathAt_ + end - 1)});
     return true;
 }
 
@@ -420,7 +420,7 @@ void Scan::listedFiles(const FileList &list, const std::vector<std::size_t> &ord
         }
         if (excludedHere(name, false) || reachedBefore(name))
             continue;
-        const bool inUnit = openUnitOf(name, list.source);
+        const bool inUnit = openUnitOf(name);
         if (S_ISLNK(status.st_mode)) {
             linkAsLink(name, status, inUnit, [&](std::string &target) { return linkTargetOf(name, target); });
         } else if (S_ISREG(status.st_mode)) {
@@ -451,7 +451,7 @@ void Scan::listedSizes(const FileList &list, const std::vector<std::size_t> &ord
         const std::string_view onDisc = std::string_view(name).substr(discPathAt_);
         if (onDisc.empty() || folders.contains(onDisc) || excludedHere(name, false))
             continue;
-        const bool inUnit = openUnitOf(name, list.source);
+        const bool inUnit = openUnitOf(name);
         unknown.st_size = list.sizes[index];
         addFile(name, unknown, list.sizes[index], {}, inUnit);
     }

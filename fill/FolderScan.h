@@ -34,20 +34,28 @@ struct ScannedFile {
 };
 
 struct Unit {
-    std::string_view path; // the folder kept together, or the file itself; kept in Catalogue::paths
-    int firstFile = 0;     // its files are files[firstFile, firstFile + fileCount)
+    int firstFile = 0; // its files are files[firstFile, firstFile + fileCount)
     int fileCount = 0;
+    // Its path, the folder kept together or the file itself, is the first file's path cut to this
+    // length; 0 for a list kept together whole, which its root names.
+    std::uint32_t pathLength = 0;
 };
 
 struct Catalogue {
     std::vector<std::string> roots; // the given paths and lists, in order: what each file's discPath() lies below
-    PathStore paths;                // the text of the files' and units' paths and link targets
+    PathStore paths;                // the text of the files' paths and link targets
     std::vector<ScannedFile> files; // given paths in order, each folder's names sorted bytewise; then each
                                     // list's names, sorted the same way by their paths on the disc
     std::vector<Unit> units;        // in the same order
     int readablePaths = 0;          // given paths and lists that could be read, at least in part
     std::int64_t passedOver = 0;    // folders and files that could not be read
     std::int64_t specialFiles = 0;  // FIFOs, sockets and devices: no data to put on a disc
+
+    std::string_view unitPath(const Unit &unit) const
+    {
+        const ScannedFile &first = files[std::size_t(unit.firstFile)];
+        return unit.pathLength == 0 ? std::string_view(roots[first.root]) : first.path.substr(0, unit.pathLength);
+    }
 };
 
 struct ScanRules {

@@ -49,7 +49,8 @@ std::vector<std::pair<std::string, std::vector<std::string>>> unitsOf(const Cata
         std::vector<std::string> files;
         for (int file = unit.firstFile; file < unit.firstFile + unit.fileCount; ++file)
             files.emplace_back(catalogue.files[std::size_t(file)].path.substr(root.size()));
-        units.emplace_back(unit.path.substr(std::min(unit.path.size(), root.size())), files);
+        const std::string_view path = catalogue.unitPath(unit);
+        units.emplace_back(path.substr(std::min(path.size(), root.size())), files);
     }
     return units;
 }
@@ -516,16 +517,16 @@ TEST(FolderScan, ListedSizesLeaveOutTheFoldersTotalsThatDuPrints)
     EXPECT_EQ(first.discPath(), "album/1");
     EXPECT_EQ(std::tuple(first.device, first.inode, first.linkCount), std::tuple(0u, 0u, 1u));
     ASSERT_EQ(scanned.catalogue.units.size(), 2u);
-    EXPECT_EQ(scanned.catalogue.units[0].path, "./album");
+    EXPECT_EQ(scanned.catalogue.unitPath(scanned.catalogue.units[0]), "./album");
     EXPECT_EQ(scanned.catalogue.units[0].fileCount, 2);
-    EXPECT_EQ(scanned.catalogue.units[1].path, "./single");
+    EXPECT_EQ(scanned.catalogue.unitPath(scanned.catalogue.units[1]), "./single");
     EXPECT_TRUE(scanned.warnings.empty());
 
     // --max-depth counts folders below the list's top; -g 0 makes the whole list one unit.
     const Scanned shallow = scanLists({}, {du}, {0, 0});
     EXPECT_EQ(storedOf(shallow.catalogue, ""), (std::vector<Stored>{{"./single", 7, ""}}));
     ASSERT_EQ(shallow.catalogue.units.size(), 1u);
-    EXPECT_EQ(shallow.catalogue.units[0].path, "du");
+    EXPECT_EQ(shallow.catalogue.unitPath(shallow.catalogue.units[0]), "du");
 }
 
 TEST(FolderScan, MaxDepthAndFoldersKeptTogether)
