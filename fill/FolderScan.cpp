@@ -132,7 +132,8 @@ private:
     std::unordered_set<EntryKey, EntryKeyHash> givenEntries_; // given files and listed names
     std::string lastFolder_;                                  // of the given file or listed name before
     Identity lastFolderIdentity_;
-    std::unordered_map<Identity, std::size_t, IdentityHash> dataUnit_; // of a file with several names
+    std::unordered_map<Identity, std::size_t, IdentityHash> dataUnit_;    // of a file with several names
+    std::unordered_map<Identity, std::uint32_t, IdentityHash> firstName_; // the same, its first name's dataKey
     std::string firstSpecial_;
     std::int64_t foldersListed_ = 0;      // folders named in --files-from lists
     std::optional<std::string> listUnit_; // the path on the disc of the listed unit open last
@@ -321,15 +322,20 @@ void Scan::addFile(std::string_view path, const struct stat &status, std::int64_
             size = 0;
         carrier->second = unit;
     }
+    // Only a file with several names, or one reached through a followed link, can come again.
+    std::uint32_t dataKey = 0;
+    if (known && linkTarget.empty()) {
+        dataKey = static_cast<std::uint32_t>(catalogue_.files.size() + 1);
+        if (status.st_nlink > 1 || rules_.followLinks)
+            dataKey = firstName_.try_emplace(identityOf(status), dataKey).first->second;
+    }
     ScannedFile &file = catalogue_.files.emplace_back();
     file.path = kept.substr(0, path.size());
     file.size = size;
-    file.device = static_cast<std::uint64_t>(status.st_dev);
-    file.inode = static_cast<std::uint64_t>(status.st_ino);
-    file.linkCount = static_cast<std::uint32_t>(status.st_nlink);
     file.root = static_cast<std::uint32_t>(catalogue_.roots.size() - 1);
     file.discPathAt = static_cast<std::uint32_t>(discPathAt_);
     file.linkTargetLength = static_cast<std::uint32_t>(linkTarget.size());
+    file.dataKey = dataKey;
 }
 
 // Opens the unit that the listed `name` belongs to, unless it is open already; false when the

@@ -20,12 +20,13 @@ struct ScannedFile {
                                   // below it, byte for byte
     std::int64_t size = 0;        // bytes of data the disc stores for it: the file's length; 0 for a symbolic link
                                   // kept as a link
-    std::uint64_t device = 0;     // with inode, the file's identity: names that share it share their data on a
-    std::uint64_t inode = 0;      // disc, as the image makers store it once; 0/0 when unknown (--sizes-from)
-    std::uint32_t linkCount = 1;  // hard links of the file (st_nlink)
     std::uint32_t root = 0;       // the entry of Catalogue::roots it was found under
     std::uint32_t discPathAt = 0; // where in `path` its path on the disc begins
     std::uint32_t linkTargetLength = 0; // a symbolic link stored as a link keeps its target right after `path`
+    // Names of one file (same device and inode) share their data on a disc, as the image makers
+    // store it once: each has the number (index + 1) of the first of them. 0 for a symbolic link
+    // kept as a link and where the identity is unknown (--sizes-from): these share nothing.
+    std::uint32_t dataKey = 0;
     // Its path below the disc's root, as the image makers' graft points name it: the path below
     // the given folder, or a given file's own name.
     std::string_view discPath() const { return path.substr(discPathAt); }

@@ -138,9 +138,8 @@ TEST(FolderScan, SymbolicLinksAreKeptAsLinksOfNoSize)
     EXPECT_EQ(scanned.catalogue.passedOver, 0);
     EXPECT_TRUE(scanned.warnings.empty());
     const ScannedFile &link = fileAt(scanned.catalogue, root + "top/to-file");
-    struct stat own {};
-    ASSERT_EQ(lstat((root + "top/to-file").c_str(), &own), 0);
-    EXPECT_EQ(link.inode, own.st_ino);
+    EXPECT_EQ(link.dataKey, 0u); // the link itself, which shares no data with what it names
+    EXPECT_NE(fileAt(scanned.catalogue, root + "top/real").dataKey, 0u);
     EXPECT_EQ(link.discPath(), "to-file");
 }
 
@@ -160,7 +159,8 @@ TEST(FolderScan, FollowingLinksCountsWhatTheyNameEntersFoldersAndEndsLoops)
     EXPECT_EQ(scanned.catalogue.passedOver, 1);
     const ScannedFile &real = fileAt(scanned.catalogue, root + "top/real");
     const ScannedFile &link = fileAt(scanned.catalogue, root + "top/to-file");
-    EXPECT_EQ(std::pair(link.device, link.inode), std::pair(real.device, real.inode)); // one file, two names
+    EXPECT_NE(real.dataKey, 0u);
+    EXPECT_EQ(link.dataKey, real.dataKey); // one file, two names
     EXPECT_EQ(fileAt(scanned.catalogue, root + "top/to-folder/far").discPath(), "to-folder/far");
 }
 
@@ -254,9 +254,13 @@ TEST(FolderScan, HardLinksShareTheirDataWithinAUnitAndCountWholeElsewhere)
     EXPECT_EQ(
         storedOf(together.catalogue, root),
         (std::vector<Stored>{{"album/a", 3000, ""}, {"album/b", 0, ""}, {"other/c", 3000, ""}, {"other/d", 5, ""}}));
-    EXPECT_EQ(fileAt(together.catalogue, root + "album/b").linkCount, 3u);
-    EXPECT_EQ(fileAt(together.catalogue, root + "album/b").inode, fileAt(together.catalogue, root + "other/c").inode);
-    EXPECT_EQ(fileAt(together.catalogue, root + "other/d").linkCount, 1u);
+    EXPECT_NE(fileAt(together.catalogue, root + "album/a").dataKey, 0u);
+    EXPECT_EQ(fileAt(together.catalogue, root + "album/b").dataKey,
+              fileAt(together.catalogue, root + "album/a").dataKey);
+    EXPECT_EQ(fileAt(together.catalogue, root + "other/c").dataKey,
+              fileAt(together.catalogue, root + "album/a").dataKey);
+    EXPECT_NE(fileAt(together.catalogue, root + "other/d").dataKey,
+              fileAt(together.catalogue, root + "album/a").dataKey);
     // Files on their own may go on different discs: each name brings the data.
     EXPECT_EQ(
         storedOf(scan({root}).catalogue, root),
@@ -515,7 +519,7 @@ TEST(FolderScan, ListedSizesLeaveOutTheFoldersTotalsThatDuPrints)
               (std::vector<Stored>{{"./album/1", 100, ""}, {"./album/2", 200, ""}, {"./single", 7, ""}}));
     const ScannedFile &first = scanned.catalogue.files[0];
     EXPECT_EQ(first.discPath(), "album/1");
-    EXPECT_EQ(std::tuple(first.device, first.inode, first.linkCount), std::tuple(0u, 0u, 1u));
+    EXPECT_EQ(first.dataKey, 0u); // no identity known: shares nothing
     ASSERT_EQ(scanned.catalogue.units.size(), 2u);
     EXPECT_EQ(scanned.catalogue.unitPath(scanned.catalogue.units[0]), "./album");
     EXPECT_EQ(scanned.catalogue.units[0].fileCount, 2);
