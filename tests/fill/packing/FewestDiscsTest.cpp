@@ -39,6 +39,9 @@ struct SmallCase {
     std::vector<std::int64_t> sizes;
     std::int64_t capacity;
     int fewest;
+
+    // What a failing check names the case by.
+    std::string name() const { return testing::PrintToString(sizes) + " onto " + std::to_string(capacity); }
 };
 
 std::vector<SmallCase> smallCases(std::uint64_t seed, int count)
@@ -56,7 +59,7 @@ std::vector<SmallCase> smallCases(std::uint64_t seed, int count)
 TEST(FewestDiscs, LowerBoundsNeverExceedTheFewest)
 {
     for (const SmallCase &small : smallCases(41, 600)) {
-        SCOPED_TRACE(testing::PrintToString(small.sizes) + " onto " + std::to_string(small.capacity));
+        SCOPED_TRACE(small.name());
         // Asked for more than any count, every bound is computed.
         const DiscCountBounds bounds = discCountBounds(small.sizes, small.capacity, {}, 1000);
         EXPECT_LE(bounds.total, small.fewest);
@@ -69,7 +72,7 @@ TEST(FewestDiscs, LowerBoundsNeverExceedTheFewest)
 TEST(FewestDiscs, CountEqualsEnumerationAndIsProvenMinimal)
 {
     for (const SmallCase &small : smallCases(42, 600)) {
-        SCOPED_TRACE(testing::PrintToString(small.sizes) + " onto " + std::to_string(small.capacity));
+        SCOPED_TRACE(small.name());
         const FewestDiscs fewest = fewestDiscs(small.sizes, small.capacity, {}, {}, {going, {}});
         EXPECT_EQ(static_cast<int>(fewest.discs.size()), small.fewest);
         EXPECT_TRUE(fewest.minimal());
@@ -84,8 +87,7 @@ TEST(FewestDiscs, AnyTunablesGiveValidPlansAndTrueClaims)
     for (const SmallCase &small : smallCases(44, 400)) {
         // Efforts up to a million steps: the small ones are where a search gives up early.
         const PackingTunables tunables = drawnTuning(random, packingTunableRanges, std::uint64_t(1) << 20);
-        SCOPED_TRACE(testing::PrintToString(small.sizes) + " onto " + std::to_string(small.capacity) + ", tunables " +
-                     describeTuning(tunables, packingTunableRanges));
+        SCOPED_TRACE(small.name() + ", tunables " + describeTuning(tunables, packingTunableRanges));
         const FewestDiscs fewest = fewestDiscs(small.sizes, small.capacity, tunables, {}, {going, {}});
         Packing packing;
         for (const OrderedDisc &disc : fewest.discs) {
@@ -115,7 +117,7 @@ TEST(FewestDiscs, AnyTunablesGiveValidPlansAndTrueClaims)
 TEST(FewestDiscs, ExactSearchAnswersWhetherSoManyDiscsHoldTheItems)
 {
     for (const SmallCase &small : smallCases(45, 400)) {
-        SCOPED_TRACE(testing::PrintToString(small.sizes) + " onto " + std::to_string(small.capacity));
+        SCOPED_TRACE(small.name());
         for (const int discs : {small.fewest - 1, small.fewest}) {
             const FewerDiscsAnswer answer =
                 packIntoDiscs(small.sizes, small.capacity, discs, std::int64_t(1) << 30, going);
@@ -133,7 +135,7 @@ TEST(FewestDiscs, ExactSearchAnswersWhetherSoManyDiscsHoldTheItems)
 TEST(FewestDiscs, StartsPlaceEveryItemAndPairsAreExactWhereNoThreeFit)
 {
     for (const SmallCase &small : smallCases(46, 600)) {
-        SCOPED_TRACE(testing::PrintToString(small.sizes) + " onto " + std::to_string(small.capacity));
+        SCOPED_TRACE(small.name());
         const Packing firstFit = firstFitDecreasing(small.sizes, small.capacity);
         const Packing bestFit = bestFitDecreasing(small.sizes, small.capacity);
         expectPacking(firstFit, small.sizes, small.capacity);
@@ -159,8 +161,7 @@ TEST(FewestDiscs, DiscAfterDiscFillsAreBoundedTruly)
     std::mt19937_64 random(48);
     for (const SmallCase &small : smallCases(49, 300)) {
         const PackingTunables tunables = drawnTuning(random, packingTunableRanges, std::uint64_t(1) << 20);
-        SCOPED_TRACE(testing::PrintToString(small.sizes) + " onto " + std::to_string(small.capacity) + ", tunables " +
-                     describeTuning(tunables, packingTunableRanges));
+        SCOPED_TRACE(small.name() + ", tunables " + describeTuning(tunables, packingTunableRanges));
         FullestFirst fullest(small.sizes, tunables);
         std::vector<std::int64_t> left = small.sizes;
         while (!fullest.done()) {
