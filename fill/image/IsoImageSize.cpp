@@ -6,10 +6,10 @@
 #include "platform/Utf8Sequence.h"
 
 #include <algorithm>
-#include <functional>
 #include <numeric>
 #include <optional>
-#include <string>
+#include <span>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -20,27 +20,64 @@ namespace {
 // genisoimage refuses a graft point this many folders deep ("Directories too deep").
 constexpr int genisoimageDeepestFolder = 7;
 
-struct Folder {
-    std::string_view name;
-    int parent = -1;
-    std::vector<int> folders;
-    std::vector<int> files; // entry indices
-};
-
-struct Tree {
-    std::vector<Folder> folders; // [0] is the root; parents before their children
-};
-
 std::string_view lastName(std::string_view path)
 {
     const std::size_t slash = path.rfind('/');
     return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
+// The folders the paths pass through, [0] the root, parents before their children. Each
+// folder's subfolders and files lie in flat lists, a range a folder, so that a disc of files
+// from many folders takes a few allocations, not a few per folder.
+struct Tree {
+    std::vector<std::string_view> folderNames; // the root's is empty
+    std::vector<int> folderUnits;              // the Joliet units of each folder's name
+    std::vector<int> parents;                  // -1 for the root
+    std::vector<int> subfolderStart;           // folder f's subfolders: subfolders[start[f] .. start[f + 1])
+    std::vector<int> subfolders;
+    std::vector<int> fileStart; // folder f's files (entry indices): files[start[f] .. start[f + 1])
+    std::vector<int> files;
+    std::vector<char> folderAscii;       // each folder's name is ASCII
+    std::vector<std::string_view> names; // each entry's own name
+    std::vector<char> ascii;             // each entry's name is ASCII
+    std::vector<int> units;              // the Joliet units of each entry's name
+
+    std::size_t folderCount() const { return folderNames.size(); }
+    std::span<const int> subfoldersOf(std::size_t folder) const { return range(subfolders, subfolderStart, folder); }
+    std::span<const int> filesOf(std::size_t folder) const { return range(files, fileStart, folder); }
+
+private:
+    static std::span<const int> range(const std::vector<int> &items, const std::vector<int> &start, std::size_t folder)
+    {
+        const auto first = static_cast<std::size_t>(start[folder]);
+        return std::span(items).subspan(first, static_cast<std::size_t>(start[folder + 1]) - first);
+    }
+};
+
+// Items grouped by their key, in their order within a key: items[start[k] .. start[k + 1]) are
+// those of key k. Item i is `firstItem` + i.
+void groupByKey(std::span<const int> keys, std::size_t keyCount, int firstItem, std::vector<int> &start,
+                std::vector<int> &items)
+{
+    start.assign(keyCount + 1, 0);
+    for (const int key : keys)
+        ++start[static_cast<std::size_t>(key) + 1];
+    std::partial_sum(start.begin(), start.end(), start.begin());
+    std::vector<int> next(start.begin(), start.end() - 1);
+    items.resize(keys.size());
+    for (std::size_t at = 0; at < keys.size(); ++at)
+        items[static_cast<std::size_t>(next[static_cast<std::size_t>(keys[at])]++)] = firstItem + static_cast<int>(at);
+}
+
 Tree treeOf(std::span<const ImageEntry> entries)
 {
     Tree tree;
-    tree.folders.push_back({});
+    tree.folderNames.push_back({});
+    tree.parents.push_back(-1);
+    std::vector<int> folderOf(entries.size());
+    tree.names.reserve(entries.size());
+    tree.ascii.reserve(entries.size());
+    tree.units.reserve(entries.size());
     std::unordered_map<std::string_view, int> byPath;
     // Entries come mostly folder by folder: the last one's folder is looked up first.
     std::string_view lastFolder;
@@ -48,26 +85,35 @@ Tree treeOf(std::span<const ImageEntry> entries)
     for (std::size_t at = 0; at < entries.size(); ++at) {
         const std::string_view path = entries[at].path;
         const std::size_t lastSlash = path.rfind('/');
-        const std::string_view folder =
-            lastSlash == std::string_view::npos ? std::string_view{} : path.substr(0, lastSlash);
+        const bool inRoot = lastSlash == std::string_view::npos;
+        const std::string_view folder = inRoot ? std::string_view{} : path.substr(0, lastSlash);
+        tree.names.push_back(inRoot ? path : path.substr(lastSlash + 1));
+        tree.ascii.push_back(asciiName(tree.names.back()) ? 1 : 0);
+        tree.units.push_back(jolietUnits(tree.names.back()));
         if (at > 0 && folder == lastFolder) {
-            tree.folders[static_cast<std::size_t>(lastParent)].files.push_back(static_cast<int>(at));
+            folderOf[at] = lastParent;
             continue;
         }
         int parent = 0;
         for (std::size_t slash = path.find('/'); slash != std::string_view::npos; slash = path.find('/', slash + 1)) {
             const std::string_view folderPath = path.substr(0, slash);
-            const auto [found, added] = byPath.try_emplace(folderPath, static_cast<int>(tree.folders.size()));
+            const auto [found, added] = byPath.try_emplace(folderPath, static_cast<int>(tree.folderNames.size()));
             if (added) {
-                tree.folders.push_back({lastName(folderPath), parent, {}, {}});
-                tree.folders[static_cast<std::size_t>(parent)].folders.push_back(found->second);
+                tree.folderNames.push_back(lastName(folderPath));
+                tree.parents.push_back(parent);
             }
             parent = found->second;
         }
-        tree.folders[static_cast<std::size_t>(parent)].files.push_back(static_cast<int>(at));
+        folderOf[at] = parent;
         lastFolder = folder;
         lastParent = parent;
     }
+    for (const std::string_view name : tree.folderNames) {
+        tree.folderAscii.push_back(asciiName(name) ? 1 : 0);
+        tree.folderUnits.push_back(jolietUnits(name));
+    }
+    groupByKey(std::span(tree.parents).subspan(1), tree.folderCount(), 1, tree.subfolderStart, tree.subfolders);
+    groupByKey(folderOf, tree.folderCount(), 0, tree.fileStart, tree.files);
     return tree;
 }
 
@@ -96,44 +142,100 @@ std::int64_t dataSectors(std::span<const ImageEntry> entries)
     return sectors;
 }
 
-// Which of these texts equal another of them. Ordered by hash, so that texts are compared only
-// where their hashes are equal.
-std::vector<char> repeated(const std::vector<std::string_view> &texts)
+// Buffers a folder's names and their keys pass through, kept from folder to folder.
+struct NameScratch {
+    std::vector<std::string_view> names;
+    std::vector<char> keyBytes;
+    std::vector<std::string_view> keys;
+    std::vector<std::size_t> hashes;
+    std::vector<int> slots; // an open hash table of text indices, -1 where empty
+    std::vector<char> repeats;
+};
+
+// FNV-1a: the names are short, shorter than the library's hash takes to set up.
+std::size_t hashOf(std::string_view text)
 {
-    std::vector<std::pair<std::size_t, std::size_t>> byHash; // hash, index
-    byHash.reserve(texts.size());
-    for (std::size_t at = 0; at < texts.size(); ++at)
-        byHash.emplace_back(std::hash<std::string_view>{}(texts[at]), at);
-    std::sort(byHash.begin(), byHash.end());
-    std::vector<char> repeats(texts.size(), 0);
-    for (auto first = byHash.begin(); first != byHash.end();) {
-        const auto end =
-            std::find_if(first, byHash.end(), [&](const auto &entry) { return entry.first != first->first; });
-        if (end - first > 1) {
-            std::sort(first, end, [&](const auto &a, const auto &b) { return texts[a.second] < texts[b.second]; });
-            for (auto at = first + 1; at != end; ++at)
-                if (texts[at->second] == texts[(at - 1)->second])
-                    repeats[at->second] = repeats[(at - 1)->second] = 1;
-        }
-        first = end;
-    }
-    return repeats;
+    std::uint64_t hash = 14695981039346656037u;
+    for (const char c : text)
+        hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211u;
+    return static_cast<std::size_t>(hash);
 }
 
-// Which names of a folder collide with another after the maker's mapping.
-std::vector<char> collisions(Maker maker, const std::vector<std::string_view> &names, bool level3)
+// Which of these texts equal another of them, into `repeats`: each text is looked up in a hash
+// table of the texts before it that differ from all others before them.
+void markRepeated(std::span<const std::string_view> texts, NameScratch &scratch, std::vector<char> &repeats)
 {
-    std::vector<std::string> keys;
-    keys.reserve(names.size());
-    for (const std::string_view name : names)
-        keys.push_back(isoCollisionKey(maker, name, level3));
-    return repeated(std::vector<std::string_view>(keys.begin(), keys.end()));
+    repeats.assign(texts.size(), 0);
+    if (texts.size() < 2)
+        return;
+    std::size_t slotCount = 4;
+    while (slotCount < 2 * texts.size())
+        slotCount *= 2;
+    scratch.slots.assign(slotCount, -1);
+    scratch.hashes.resize(texts.size());
+    for (std::size_t at = 0; at < texts.size(); ++at) {
+        const std::size_t hash = hashOf(texts[at]);
+        scratch.hashes[at] = hash;
+        for (std::size_t slot = hash & (slotCount - 1);; slot = (slot + 1) & (slotCount - 1)) {
+            const int other = scratch.slots[slot];
+            if (other < 0) {
+                scratch.slots[slot] = static_cast<int>(at);
+                break;
+            }
+            const auto earlier = static_cast<std::size_t>(other);
+            if (scratch.hashes[earlier] == hash && texts[earlier] == texts[at]) {
+                repeats[at] = repeats[earlier] = 1;
+                break;
+            }
+        }
+    }
+}
+
+// Which names collide with another of their folder after a maker's mapping.
+struct Collisions {
+    std::vector<char> files;   // by entry
+    std::vector<char> folders; // by folder
+};
+
+// `alike`: the other maker's, taken over for the folders whose names are all ASCII, which both
+// makers map alike.
+Collisions collisionsOf(Maker maker, const Tree &tree, bool level3, NameScratch &scratch, const Collisions *alike)
+{
+    Collisions found{std::vector<char>(tree.names.size(), 0), std::vector<char>(tree.folderCount(), 0)};
+    const auto mark = [&](std::span<const int> members, const std::vector<std::string_view> &names,
+                          const std::vector<char> &ascii, std::vector<char> &collides,
+                          const std::vector<char> *alikeCollides) {
+        const auto index = [](int member) { return static_cast<std::size_t>(member); };
+        if (alikeCollides && std::all_of(members.begin(), members.end(), [&](int m) { return ascii[index(m)]; })) {
+            for (const int member : members)
+                collides[index(member)] = (*alikeCollides)[index(member)];
+            return;
+        }
+        const std::size_t count = members.size();
+        scratch.keyBytes.resize(count * longestCollisionKey);
+        scratch.keys.clear();
+        for (std::size_t at = 0; at < count; ++at) {
+            char *key = scratch.keyBytes.data() + at * longestCollisionKey;
+            scratch.keys.emplace_back(key, isoCollisionKey(maker, names[index(members[at])], level3, key));
+        }
+        markRepeated(scratch.keys, scratch, scratch.repeats);
+        for (std::size_t at = 0; at < count; ++at)
+            collides[index(members[at])] = scratch.repeats[at];
+    };
+    for (std::size_t folder = 0; folder < tree.folderCount(); ++folder) {
+        mark(tree.subfoldersOf(folder), tree.folderNames, tree.folderAscii, found.folders,
+             alike ? &alike->folders : nullptr);
+        mark(tree.filesOf(folder), tree.names, tree.ascii, found.files, alike ? &alike->files : nullptr);
+    }
+    return found;
 }
 
 class Layout {
 public:
-    Layout(Maker maker, const Tree &tree, std::span<const ImageEntry> entries, bool level3)
-        : maker_(maker), areas_(fixedAreas(maker)), tree_(tree), entries_(entries), level3_(level3)
+    Layout(Maker maker, const Tree &tree, std::span<const ImageEntry> entries, bool level3,
+           const Collisions &collisions)
+        : maker_(maker), areas_(fixedAreas(maker)), tree_(tree), entries_(entries), level3_(level3),
+          collisions_(collisions)
     {
     }
 
@@ -149,6 +251,11 @@ private:
     const Tree &tree_;
     std::span<const ImageEntry> entries_;
     bool level3_;
+    const Collisions &collisions_;
+    // One folder's records at a time: each folder is counted before its subfolders.
+    std::vector<int> isoRecords_;
+    std::vector<int> jolietRecords_;
+    std::vector<int> continuations_;
 
     std::int64_t isoFolderSectors_ = 0;
     std::int64_t jolietFolderSectors_ = 0;
@@ -172,59 +279,55 @@ std::optional<int> Layout::jolietPathOf(std::optional<int> parent, int units) co
 
 void Layout::folder(std::size_t index, std::optional<int> jolietPath)
 {
-    const Folder &here = tree_.folders[index];
+    const std::span<const int> subfolders = tree_.subfoldersOf(index);
+    const std::span<const int> files = tree_.filesOf(index);
     const bool root = index == 0;
-    std::vector<int> isoRecords{isoDotRecords(maker_, root)};
-    std::vector<int> jolietRecords{jolietDotRecords};
-    std::vector<int> continuations;
+    isoRecords_.assign(1, isoDotRecords(maker_, root));
+    jolietRecords_.assign(1, jolietDotRecords);
+    continuations_.clear();
     if (root && !areas_.extensionSector)
-        continuations.push_back(extensionReference);
+        continuations_.push_back(extensionReference);
 
-    std::vector<std::string_view> names;
-    for (const int child : here.folders)
-        names.push_back(tree_.folders[static_cast<std::size_t>(child)].name);
-    const std::vector<char> folderCollides = collisions(maker_, names, level3_);
-    names.clear();
-    for (const int file : here.files)
-        names.push_back(lastName(entries_[static_cast<std::size_t>(file)].path));
-    const std::vector<char> fileCollides = collisions(maker_, names, level3_);
-
-    for (std::size_t at = 0; at < here.files.size(); ++at) {
-        const ImageEntry &entry = entries_[static_cast<std::size_t>(here.files[at])];
+    for (const int at : files) {
+        const auto file = static_cast<std::size_t>(at);
+        const ImageEntry &entry = entries_[file];
         const bool link = !entry.linkTarget.empty();
-        const EntryName name{names[at], isoIdentifierLength(names[at], false, level3_, fileCollides[at] != 0),
+        const std::string_view own = tree_.names[file];
+        const EntryName name{own, isoIdentifierLength(own, false, level3_, collisions_.files[file] != 0),
                              link ? symbolicLinkBytes(entry.linkTarget) : 0};
         const RecordSpace space = isoRecord(maker_, name);
         // A file in several extents has a record for each in both trees.
         for (std::int64_t extent = 0; extent < extentsOf(entry.size, level3_); ++extent) {
-            isoRecords.push_back(space.record);
-            addContinuation(continuations, space.continuation);
-            const int units = jolietUnits(names[at]);
+            isoRecords_.push_back(space.record);
+            addContinuation(continuations_, space.continuation);
+            const int units = tree_.units[file];
             if ((!link || areas_.jolietHasLinks) && jolietPathOf(jolietPath, units))
-                jolietRecords.push_back(jolietRecord(units));
+                jolietRecords_.push_back(jolietRecord(units));
         }
     }
-    for (std::size_t at = 0; at < here.folders.size(); ++at) {
-        const std::size_t child = static_cast<std::size_t>(here.folders[at]);
-        const std::string_view name = tree_.folders[child].name;
-        const int isoLength = isoIdentifierLength(name, true, level3_, folderCollides[at] != 0);
+    for (const int at : subfolders) {
+        const auto child = static_cast<std::size_t>(at);
+        const std::string_view name = tree_.folderNames[child];
+        const int isoLength = isoIdentifierLength(name, true, level3_, collisions_.folders[child] != 0);
         const RecordSpace space = isoRecord(maker_, {name, isoLength, 0});
-        isoRecords.push_back(space.record);
-        addContinuation(continuations, space.continuation);
-        const int units = jolietUnits(name);
-        const std::optional<int> childPath = jolietPathOf(jolietPath, units);
-        if (childPath) {
-            jolietRecords.push_back(jolietRecord(units));
+        isoRecords_.push_back(space.record);
+        addContinuation(continuations_, space.continuation);
+        const int units = tree_.folderUnits[child];
+        if (jolietPathOf(jolietPath, units)) {
+            jolietRecords_.push_back(jolietRecord(units));
             jolietPathTable_ += pathTableEntry(2 * units);
         }
         isoPathTable_ += pathTableEntry(isoLength);
-        folder(child, childPath);
     }
-    isoFolderSectors_ += sectorsHolding(std::move(isoRecords));
+    isoFolderSectors_ += sectorsHolding(isoRecords_);
     if (jolietPath)
-        jolietFolderSectors_ += sectorsHolding(std::move(jolietRecords));
-    if (!continuations.empty())
-        continuationSectors_ += sectorsHolding(std::move(continuations));
+        jolietFolderSectors_ += sectorsHolding(jolietRecords_);
+    if (!continuations_.empty())
+        continuationSectors_ += sectorsHolding(continuations_);
+    for (const int child : subfolders) {
+        const auto at = static_cast<std::size_t>(child);
+        folder(at, jolietPathOf(jolietPath, tree_.folderUnits[at]));
+    }
 }
 
 std::int64_t Layout::sectors()
@@ -245,7 +348,7 @@ std::int64_t Layout::sectors()
 // ("Incorrectly encoded string"), at two names of a folder alike in their Joliet form ("have
 // the same Joliet name") and at folders too deep for a graft point. (A name ending in '\' it
 // cannot take from a graft point, read as an escaped '=', but it builds the disc's link folder.)
-bool genisoimageBuilds(const Tree &tree, std::span<const ImageEntry> entries)
+bool genisoimageBuilds(const Tree &tree, NameScratch &scratch)
 {
     const auto encodable = [](std::string_view name) {
         while (!name.empty()) {
@@ -257,25 +360,26 @@ bool genisoimageBuilds(const Tree &tree, std::span<const ImageEntry> entries)
         }
         return true;
     };
-    std::vector<int> depth(tree.folders.size(), 0);
-    for (std::size_t at = 0; at < tree.folders.size(); ++at) {
-        const Folder &folder = tree.folders[at];
+    std::vector<int> depth(tree.folderCount(), 0);
+    std::vector<char> repeats;
+    for (std::size_t at = 0; at < tree.folderCount(); ++at) {
         if (at > 0)
-            depth[at] = depth[static_cast<std::size_t>(folder.parent)] + 1;
+            depth[at] = depth[static_cast<std::size_t>(tree.parents[at])] + 1;
         if (depth[at] > genisoimageDeepestFolder)
             return false;
-        std::vector<std::string_view> jolietNames;
+        std::vector<std::string_view> &jolietNames = scratch.names;
+        jolietNames.clear();
         const auto add = [&](std::string_view name) {
             jolietNames.push_back(jolietName(name));
             return encodable(name);
         };
-        for (const int child : folder.folders)
-            if (!add(tree.folders[static_cast<std::size_t>(child)].name))
+        for (const int child : tree.subfoldersOf(at))
+            if (!add(tree.folderNames[static_cast<std::size_t>(child)]))
                 return false;
-        for (const int file : folder.files)
-            if (!add(lastName(entries[static_cast<std::size_t>(file)].path)))
+        for (const int file : tree.filesOf(at))
+            if (!add(tree.names[static_cast<std::size_t>(file)]))
                 return false;
-        const std::vector<char> repeats = repeated(jolietNames);
+        markRepeated(jolietNames, scratch, repeats);
         if (std::find(repeats.begin(), repeats.end(), 1) != repeats.end())
             return false;
     }
@@ -289,10 +393,14 @@ ImageSize isoImageSize(std::span<const ImageEntry> entries)
     const bool level3 =
         std::any_of(entries.begin(), entries.end(), [](const ImageEntry &e) { return e.size > largestLevel1File; });
     const Tree tree = treeOf(entries);
+    NameScratch scratch;
+    const Collisions xorrisoCollisions = collisionsOf(Maker::xorriso, tree, level3, scratch, nullptr);
     ImageSize size;
-    size.xorriso = Layout(Maker::xorriso, tree, entries, level3).sectors() * sectorSize;
-    if (!level3 && genisoimageBuilds(tree, entries))
-        size.genisoimage = Layout(Maker::genisoimage, tree, entries, level3).sectors() * sectorSize;
+    size.xorriso = Layout(Maker::xorriso, tree, entries, level3, xorrisoCollisions).sectors() * sectorSize;
+    if (!level3 && genisoimageBuilds(tree, scratch)) {
+        const Collisions collisions = collisionsOf(Maker::genisoimage, tree, level3, scratch, &xorrisoCollisions);
+        size.genisoimage = Layout(Maker::genisoimage, tree, entries, level3, collisions).sectors() * sectorSize;
+    }
     return size;
 }
 

@@ -5,6 +5,7 @@
 #include "platform/Utf8Sequence.h"
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <numeric>
 
@@ -60,6 +61,20 @@ int clamp(std::size_t length, int most)
     return static_cast<int>(std::min<std::size_t>(length, static_cast<std::size_t>(most)));
 }
 
+// Each byte as an identifier keeps it: upper case, [A-Z0-9_] as they are, '_' for the rest.
+constexpr std::array<char, 256> identifierBytes = [] {
+    std::array<char, 256> mapped{};
+    for (std::size_t c = 0; c < mapped.size(); ++c) {
+        if (c >= 'a' && c <= 'z')
+            mapped[c] = static_cast<char>(c - 'a' + 'A');
+        else if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_')
+            mapped[c] = static_cast<char>(c);
+        else
+            mapped[c] = '_';
+    }
+    return mapped;
+}();
+
 // Upper case, with one '_' per byte (genisoimage) or per character (xorriso) outside [A-Z0-9_],
 // and dots too: the extension's dot is put back by the caller. At most `most` characters are
 // written to `out`; returns how many.
@@ -71,12 +86,7 @@ std::size_t mapInto(char *out, Maker maker, std::string_view part, std::size_t m
         std::size_t length = 1;
         if (c >= 0x80 && maker == Maker::xorriso)
             length = std::max<std::size_t>(platform::utf8SequenceLength(part), 1);
-        if ((c >= 'a' && c <= 'z'))
-            out[written] = static_cast<char>(c - 'a' + 'A');
-        else if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_')
-            out[written] = static_cast<char>(c);
-        else
-            out[written] = '_';
+        out[written] = identifierBytes[c];
         part.remove_prefix(length);
     }
     return written;
@@ -181,21 +191,31 @@ int isoIdentifierLength(std::string_view name, bool folder, bool level3, bool co
     return clamp(split.stem.size(), level1Stem) + 1 + clamp(split.extension.size(), level1Extension) + version;
 }
 
-std::string isoCollisionKey(Maker maker, std::string_view name, bool level3)
+std::size_t isoCollisionKey(Maker maker, std::string_view name, bool level3, char *key)
 {
+    static_assert(longestCollisionKey == level3Name);
     const Split split = splitName(name);
     const std::size_t longest = level3 ? level3Name : level1Stem + 1 + level1Extension;
-    std::string key(longest, '.'); // the dot after the stem stays
-    std::size_t length = mapInto(key.data(), maker, split.stem, level3 ? level3Name - 1 : level1Stem) + 1;
-    length += mapInto(key.data() + length, maker, split.extension, level3 ? longest - length : level1Extension);
-    key.resize(length);
-    return key;
+    std::size_t length = mapInto(key, maker, split.stem, level3 ? level3Name - 1 : level1Stem);
+    key[length++] = '.'; // the dot after the stem stays
+    length += mapInto(key + length, maker, split.extension, level3 ? longest - length : level1Extension);
+    return length;
+}
+
+bool asciiName(std::string_view name)
+{
+    unsigned char high = 0;
+    for (const char c : name)
+        high |= static_cast<unsigned char>(c);
+    return high < 0x80;
 }
 
 int jolietUnits(std::string_view name)
 {
     // xorriso counts the 64 without the dot before the extension it keeps.
     const int longest = longestJolietName + (name.find('.') != std::string_view::npos ? 1 : 0);
+    if (asciiName(name))
+        return clamp(name.size(), longest);
     int units = 0;
     while (!name.empty() && units < longest) {
         const std::size_t length = sequenceLength(name);
@@ -207,6 +227,8 @@ int jolietUnits(std::string_view name)
 
 std::string_view jolietName(std::string_view name)
 {
+    if (asciiName(name))
+        return name.substr(0, longestJolietName);
     std::size_t end = 0;
     for (int units = 0; end < name.size() && units < longestJolietName; ++units)
         end += std::max<std::size_t>(sequenceLength(name.substr(end)), 1);
@@ -218,7 +240,7 @@ int pathTableEntry(int length)
     return 8 + length + (length & 1);
 }
 
-std::int64_t sectorsHolding(std::vector<int> lengths)
+std::int64_t sectorsHolding(std::span<int> lengths)
 {
     // Laid in order, a sector is closed only when the next record does not fit, so each closed
     // sector and the record after it exceed a sector. Summed over the first k - 1 sectors, with

@@ -5,10 +5,10 @@
 // below the real image.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <string>
+#include <span>
 #include <string_view>
-#include <vector>
 
 namespace iso {
 
@@ -48,8 +48,13 @@ int symbolicLinkBytes(std::string_view target);
 // identifier, since the makers lengthen or replace it to tell them apart.
 int isoIdentifierLength(std::string_view name, bool folder, bool level3, bool collides);
 // The mapped identifier two names of a folder collide on, as `maker` maps names (upper case,
-// one '_' per byte or per character outside [A-Z0-9_], truncated).
-std::string isoCollisionKey(Maker maker, std::string_view name, bool level3);
+// one '_' per byte or per character outside [A-Z0-9_], truncated), written to `key`, which has
+// room for longestCollisionKey bytes; returns its length.
+constexpr std::size_t longestCollisionKey = 31; // a level 3 identifier without its version
+std::size_t isoCollisionKey(Maker maker, std::string_view name, bool level3, char *key);
+// Most names are ASCII: one unit and one identifier character a byte, mapped alike by both
+// makers.
+bool asciiName(std::string_view name);
 // Joliet keeps at most 64 UTF-16 units of a name (65 with a dot, as xorriso does): their
 // count, and the bytes of the name the first 64 come from. Both makers keep to it without
 // -joliet-long.
@@ -62,7 +67,8 @@ int pathTableEntry(int length);
 constexpr int rootPathTableEntry = 10; // 8 bytes and the root's one-byte identifier, padded
 
 // The most sectors records of these lengths take, laid in any order, none across a sector.
-std::int64_t sectorsHolding(std::vector<int> lengths);
+// Reorders `lengths`.
+std::int64_t sectorsHolding(std::span<int> lengths);
 
 // The sectors before, between and after the trees that depend on no file.
 struct FixedAreas {
