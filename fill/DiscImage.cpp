@@ -46,8 +46,9 @@ ImageSize discImageSize(const Catalogue &catalogue, std::span<const int> units)
     for (const int unit : units)
         fileCount += static_cast<std::size_t>(catalogue.units[std::size_t(unit)].fileCount);
     entries.reserve(fileCount);
-    for (const int unit : units) {
-        const Unit &files = catalogue.units[std::size_t(unit)];
+    for (std::size_t next = 0; next < units.size(); ++next) {
+        catalogue.fetchAhead(units, next);
+        const Unit &files = catalogue.units[std::size_t(units[next])];
         for (int file = files.firstFile; file < files.firstFile + files.fileCount; ++file)
             entries.push_back(entryOf(catalogue.files[std::size_t(file)]));
     }

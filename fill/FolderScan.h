@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,6 +52,19 @@ struct Catalogue {
     int readablePaths = 0;          // given paths and lists that could be read, at least in part
     std::int64_t passedOver = 0;    // folders and files that could not be read
     std::int64_t specialFiles = 0;  // FIFOs, sockets and devices: no data to put on a disc
+
+    // A disc's units lie anywhere among a million: while `order[next]` is read, the records and
+    // paths of the units a few places after it are fetched ahead.
+    void fetchAhead(std::span<const int> order, std::size_t next) const
+    {
+        constexpr std::size_t ahead = 8;
+        if (next + 2 * ahead < order.size())
+            __builtin_prefetch(&units[std::size_t(order[next + 2 * ahead])]);
+        if (next + ahead < order.size())
+            __builtin_prefetch(&files[std::size_t(units[std::size_t(order[next + ahead])].firstFile)]);
+        if (next + ahead / 2 < order.size())
+            __builtin_prefetch(files[std::size_t(units[std::size_t(order[next + ahead / 2])].firstFile)].path.data());
+    }
 
     std::string_view unitPath(const Unit &unit) const
     {

@@ -71,18 +71,7 @@ void writeList(std::ostream &out, const Catalogue &catalogue, const DiscPlan &pl
             continue;
         const std::vector<int> &units = plan.discs[at].units;
         for (std::size_t next = 0; next < units.size(); ++next) {
-            // A disc's units lie anywhere among a million: their records are fetched ahead.
-            constexpr std::size_t ahead = 8;
-            if (next + 2 * ahead < units.size())
-                __builtin_prefetch(&catalogue.units[std::size_t(units[next + 2 * ahead])]);
-            if (next + ahead < units.size()) {
-                const Unit &later = catalogue.units[std::size_t(units[next + ahead])];
-                __builtin_prefetch(&catalogue.files[std::size_t(later.firstFile)]);
-            }
-            if (next + ahead / 2 < units.size()) {
-                const Unit &later = catalogue.units[std::size_t(units[next + ahead / 2])];
-                __builtin_prefetch(catalogue.files[std::size_t(later.firstFile)].path.data());
-            }
+            catalogue.fetchAhead(units, next);
             const Unit &files = catalogue.units[std::size_t(units[next])];
             for (int file = files.firstFile; file < files.firstFile + files.fileCount; ++file) {
                 const ScannedFile &scanned = catalogue.files[std::size_t(file)];
