@@ -5,16 +5,24 @@
 #include <set>
 #include <utility>
 
-Packing firstFitDecreasing(std::span<const std::int64_t> descending, std::int64_t capacity)
+Packing firstFit(std::span<const std::int64_t> sizes, std::int64_t capacity)
 {
     Packing packing;
+    // Of the discs first fit opens, at most one is half full or less (its items would have fit
+    // in such an earlier one), so it opens fewer than 2 * total / capacity + 1: the tree needs
+    // no leaf per item.
+    WideSum total = 0;
+    for (const std::int64_t size : sizes)
+        total += size;
+    const auto mostDiscs =
+        static_cast<std::size_t>(std::min<WideSum>(static_cast<WideSum>(sizes.size()), 2 * total / capacity + 1));
     std::size_t leaves = 1;
-    while (leaves < descending.size())
+    while (leaves < mostDiscs)
         leaves *= 2;
     // Node i holds the largest room below it; discs not yet opened have the whole capacity.
     std::vector<std::int64_t> room(2 * leaves, capacity);
-    for (std::size_t item = 0; item < descending.size(); ++item) {
-        const std::int64_t size = descending[item];
+    for (std::size_t item = 0; item < sizes.size(); ++item) {
+        const std::int64_t size = sizes[item];
         std::size_t node = 1;
         while (node < leaves)
             node = room[2 * node] >= size ? 2 * node : 2 * node + 1;
@@ -27,6 +35,11 @@ Packing firstFitDecreasing(std::span<const std::int64_t> descending, std::int64_
             room[node] = std::max(room[2 * node], room[2 * node + 1]);
     }
     return packing;
+}
+
+Packing firstFitDecreasing(std::span<const std::int64_t> descending, std::int64_t capacity)
+{
+    return firstFit(descending, capacity);
 }
 
 Packing bestFitDecreasing(std::span<const std::int64_t> descending, std::int64_t capacity)

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <numeric>
+#include <random>
 
 namespace {
 
@@ -151,6 +152,46 @@ TEST(FewestDiscs, StartsPlaceEveryItemAndPairsAreExactWhereNoThreeFit)
             expectPacking(*paired, small.sizes, small.capacity);
             EXPECT_EQ(paired->discCount(), small.fewest);
         }
+    }
+}
+
+// First fit in any order keeps its tree of discs' rooms to fewer than 2 * total / capacity + 1
+// leaves: it must open exactly the discs that a plain scan of every disc opens, also where each
+// item takes a disc of its own or fills one whole.
+TEST(FewestDiscs, FirstFitInAnyOrderOpensTheDiscsAPlainScanOpens)
+{
+    std::mt19937_64 random(61);
+    const auto scanned = [](std::span<const std::int64_t> sizes, std::int64_t capacity) {
+        std::vector<std::int64_t> loads;
+        Packing packing;
+        for (std::size_t item = 0; item < sizes.size(); ++item) {
+            std::size_t disc = 0;
+            while (disc < loads.size() && loads[disc] + sizes[item] > capacity)
+                ++disc;
+            if (disc == loads.size()) {
+                loads.push_back(0);
+                packing.discs.emplace_back();
+            }
+            loads[disc] += sizes[item];
+            packing.discs[disc].push_back(static_cast<int>(item));
+        }
+        return packing;
+    };
+    constexpr std::int64_t capacity = 1000;
+    for (int trial = 0; trial < 300; ++trial) {
+        const int count = 1 + static_cast<int>(random() % 200);
+        const std::int64_t low = std::vector<std::int64_t>{1, 501, 1000, 1, 300}[std::size_t(trial % 5)];
+        const std::int64_t high = std::vector<std::int64_t>{20, 1000, 1000, 1000, 520}[std::size_t(trial % 5)];
+        std::vector<std::int64_t> sizes;
+        for (int item = 0; item < count; ++item)
+            sizes.push_back(std::uniform_int_distribution<std::int64_t>(low, high)(random));
+        if (trial % 3 == 1)
+            std::sort(sizes.begin(), sizes.end());
+        SCOPED_TRACE(testing::Message() << "trial " << trial << ", " << count << " items in [" << low << ", " << high
+                                        << "]");
+        const Packing packing = firstFit(sizes, capacity);
+        expectPacking(packing, sizes, capacity);
+        EXPECT_EQ(packing.discs, scanned(sizes, capacity).discs);
     }
 }
 
