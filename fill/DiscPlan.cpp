@@ -44,6 +44,10 @@ public:
 private:
     void fullestFirst();
     void fewestDiscs();
+    // Told to stop: the items `left` (their sizes `leftSizes`) first-fit decreasing, or with
+    // `every` and a check, first fit in the catalogue's order where that needs no more discs.
+    // Discs hold positions in `left`.
+    Packing stoppedPacking(std::span<const int> left, std::span<const std::int64_t> leftSizes, bool every) const;
     // The units of these items, with the empty ones on disc 1, ascending.
     std::vector<int> unitsOf(std::span<const int> items, int number) const;
     void addDisc(std::vector<int> units, std::int64_t upperBound, std::int64_t plainBound);
@@ -157,6 +161,41 @@ void Planner::addDisc(std::vector<int> units, std::int64_t upperBound, std::int6
     plan_.discs.push_back(std::move(disc));
 }
 
+Packing Planner::stoppedPacking(std::span<const int> left, std::span<const std::int64_t> leftSizes, bool every) const
+{
+    if (!every || !space_.check)
+        return firstFitDecreasing(leftSizes, space_.capacity());
+    // The same items in the catalogue's order: a disc of neighbouring units holds few folders
+    // and reads its files in the order they lie in, which makes its check and its lines several
+    // times cheaper than a disc of units drawn from all over the catalogue. Kept where no packing
+    // needs fewer discs (the sizes' total says so) or first-fit decreasing needs no fewer.
+    std::vector<int> atOfUnit(catalogue_.units.size(), -1);
+    for (std::size_t at = 0; at < left.size(); ++at)
+        atOfUnit[std::size_t(itemUnits_[std::size_t(left[at])])] = static_cast<int>(at);
+    std::vector<int> inOrder;
+    std::vector<std::int64_t> inOrderSizes;
+    for (const int at : atOfUnit) {
+        if (at >= 0) {
+            inOrder.push_back(at);
+            inOrderSizes.push_back(leftSizes[std::size_t(at)]);
+        }
+    }
+    Packing ordered = firstFit(inOrderSizes, space_.capacity());
+    WideSum total = 0;
+    for (const std::int64_t size : leftSizes)
+        total += size;
+    const WideSum fewest = (total + space_.capacity() - 1) / space_.capacity();
+    if (ordered.discCount() > fewest) {
+        Packing decreasing = firstFitDecreasing(leftSizes, space_.capacity());
+        if (decreasing.discCount() < ordered.discCount())
+            return decreasing;
+    }
+    for (DiscItems &disc : ordered.discs)
+        for (int &item : disc)
+            item = inOrder[std::size_t(item)];
+    return ordered;
+}
+
 // Each disc the fullest fill of the items left; where the check finds it over, filled again with
 // the costs' room lowered by the overshoot. The first search's bounds stay: a fill that passes
 // the check costs no more than the first capacity. Where the fills shrink to nothing, items that
@@ -180,7 +219,8 @@ void Planner::fullestFirst()
             for (const int item : left)
                 leftSizes.push_back(std::min(space_.capacity(), itemSizes_[std::size_t(item)] + excess));
             const std::size_t from = plan_.discs.size();
-            for (const DiscItems &disc : firstFitDecreasing(leftSizes, space_.capacity()).discs) {
+            const Packing packing = stoppedPacking(left, leftSizes, every);
+            for (const DiscItems &disc : packing.discs) {
                 if (!every && static_cast<int>(plan_.discs.size()) >= request_.discs)
                     break;
                 std::vector<int> items;
@@ -313,12 +353,15 @@ std::int64_t Planner::excessPerUnit() const
 
 int Planner::placedBound() const
 {
-    std::vector<std::int64_t> placed;
+    // The items are in descending order already: those on a disc are taken in it.
+    std::vector<char> onDisc(plan_.unitCosts.size(), 0);
     for (const Disc &disc : plan_.discs)
         for (const int unit : disc.units)
-            if (plan_.unitCosts[std::size_t(unit)] > 0)
-                placed.push_back(plan_.unitCosts[std::size_t(unit)]);
-    std::sort(placed.begin(), placed.end(), std::greater<>());
+            onDisc[std::size_t(unit)] = 1;
+    std::vector<std::int64_t> placed;
+    for (std::size_t item = 0; item < itemUnits_.size(); ++item)
+        if (onDisc[std::size_t(itemUnits_[item])])
+            placed.push_back(itemSizes_[item]);
     return std::max(1,
                     discCountBounds(placed, space_.capacity(), tunables_, static_cast<int>(plan_.discs.size())).best());
 }

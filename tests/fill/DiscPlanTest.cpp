@@ -1,6 +1,7 @@
 // Disc after disc against enumerating every subset of what is left: each disc the fullest,
 // with blocks and units, and the units that are empty, too large or not placed.
 #include "fill/DiscPlan.h"
+#include "fill/DiscImage.h"
 #include "tests/fill/packing/FewestDiscsOracle.h"
 #include "tests/subsetsum/FullestSubsetContract.h"
 #include "tests/support/DrawnTuning.h"
@@ -349,6 +350,45 @@ TEST(DiscPlan, OnceStoppedMendingTakesAFewChecksAUnit)
     }
     EXPECT_EQ(placed, std::size_t(units));
     EXPECT_LT(checks, 4 * units);
+}
+
+// Told to stop with every unit to place and the image check, the discs left go first fit in the
+// catalogue's order where that needs no more discs than first-fit decreasing: their files lie
+// together, in few folders, which keeps the checks cheap. However they are laid, every disc
+// passes the check of its image, and every unit is placed once.
+TEST(DiscPlan, OnceStoppedWithAnImageEveryDiscPassesItsCheck)
+{
+    std::mt19937_64 random(31);
+    Catalogue catalogue;
+    for (int folder = 0; folder < 30; ++folder) {
+        for (int file = 0; file < 80; ++file) {
+            const std::string path = "album " + std::to_string(folder) + "/IMG_" + std::to_string(file) + ".jpg";
+            catalogue.units.push_back(
+                {static_cast<int>(catalogue.files.size()), 1, static_cast<std::uint32_t>(path.size())});
+            catalogue.files.push_back(
+                {catalogue.paths.keep(path), std::uniform_int_distribution<std::int64_t>(1000000, 8000000)(random)});
+        }
+    }
+    for (const std::int64_t room : {std::int64_t(200000000), std::int64_t(681984000)}) {
+        for (const DiscRule rule : {DiscRule::fewestDiscs, DiscRule::fullestFirst}) {
+            const ImagePlanning planning = isoImagePlanning(catalogue, room);
+            const DiscPlan plan =
+                planDiscs(catalogue, planning.unitCosts, {planning.space, 0, rule}, {}, {[] { return false; }, {}});
+            SCOPED_TRACE(testing::Message() << "room " << room << ", rule " << static_cast<int>(rule));
+            std::vector<int> placed;
+            for (const Disc &disc : plan.discs) {
+                EXPECT_EQ(disc.discSize, discImageSize(catalogue, disc.units).bytes());
+                EXPECT_LE(disc.discSize, room);
+                placed.insert(placed.end(), disc.units.begin(), disc.units.end());
+            }
+            std::sort(placed.begin(), placed.end());
+            std::vector<int> every(catalogue.units.size());
+            std::iota(every.begin(), every.end(), 0);
+            EXPECT_EQ(placed, every);
+            EXPECT_TRUE(plan.tooLarge.empty());
+            EXPECT_LE(plan.lowerBound, static_cast<int>(plan.discs.size()));
+        }
+    }
 }
 
 // Told to stop, the fewest discs are looked for no further than disc after disc: where they need
