@@ -4,12 +4,15 @@
 
 #include "fill/packing/DiscCountBounds.h"
 #include "fill/packing/DiscElimination.h"
+#include "fill/packing/DiscExchange.h"
+#include "fill/packing/DiscReduction.h"
 #include "fill/packing/FitDecreasing.h"
 #include "fill/packing/FullestFirst.h"
 #include "fill/packing/OneDiscFewer.h"
 #include "fill/packing/PairedDiscs.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -58,6 +61,37 @@ std::vector<OrderedDisc> discAfterDisc(std::span<const std::int64_t> descending,
         discs.push_back(std::move(disc));
     }
     return discs;
+}
+
+// The discs that some plan with the fewest discs holds, and the rest first-fit or best-fit
+// decreasing, brought to fewer discs by trades. Raises `lower` by the bound on the rest.
+Packing reducedAndTraded(std::span<const std::int64_t> descending, std::int64_t capacity, int wanted,
+                         const PackingTunables &tunables, int &lower, const KeepGoing &keepGoing)
+{
+    const ReducedDiscs reduced = reduceDiscs(descending, capacity);
+    Packing plan{reduced.fixed};
+    if (reduced.rest.empty()) {
+        lower = std::max(lower, plan.discCount());
+        return plan;
+    }
+    std::vector<std::int64_t> rest;
+    for (const int item : reduced.rest)
+        rest.push_back(descending[std::size_t(item)]);
+    const int fixed = reduced.fixedCount();
+    lower = std::max(lower, fixed + discCountBounds(rest, capacity, tunables, wanted - fixed).best());
+    Packing firstFit = firstFitDecreasing(rest, capacity);
+    Packing bestFit = bestFitDecreasing(rest, capacity);
+    ExchangeEffort effort;
+    const Packing traded =
+        exchangeIntoFewerDiscs(rest, capacity, firstFit.discCount() <= bestFit.discCount() ? firstFit : bestFit,
+                               lower - fixed, tunables, effort, keepGoing);
+    for (const DiscItems &disc : traded.discs) {
+        DiscItems items;
+        for (const int at : disc)
+            items.push_back(reduced.rest[std::size_t(at)]);
+        plan.discs.push_back(std::move(items));
+    }
+    return plan;
 }
 
 Packing packingOf(const std::vector<OrderedDisc> &discs)
@@ -138,12 +172,24 @@ FewestDiscs fewestDiscs(std::span<const std::int64_t> descending, std::int64_t c
             }
         };
         searchExactly(tunables.exactSteps / 16);
+        // The trades' plan is taken at once where it meets the bound; else the improvement
+        // starts from the starts as it would without it, and the plan with fewer discs is kept.
+        Packing traded;
+        if (best.discCount() > lower && keepGoing()) {
+            const int before = lower;
+            traded = reducedAndTraded(descending, capacity, best.discCount(), tunables, lower, keepGoing);
+            if (lower > before)
+                report();
+            if (traded.discCount() <= lower)
+                consider(std::exchange(traded, {}));
+        }
         if (best.discCount() > lower && keepGoing()) {
             EliminationEffort effort;
             Packing fewer = eliminateDiscs(descending, capacity, best, lower, tunables, effort, keepGoing);
             if (fewer.discCount() < best.discCount())
                 consider(std::move(fewer));
         }
+        consider(std::move(traded));
         searchExactly(stepsLeft);
     }
     result.discs = sequential.empty()
