@@ -327,6 +327,8 @@ BurnedPlan expectDiscsBurnAsPlanned(const TemporaryTree &tree, const Disc &disc,
 // Small discs of a few small files, and discs of 50 MB from trees of every shape a user's
 // folder can have: 200-byte names, folders of hundreds of files, eight folders deep.
 const TreeShape smallDiscs{"SmallDiscs", discOf2MiB, 120, 6, 0, 200000, 0, 4};
+// Three seeds: the fourth makes xorriso 1.5.4 write a damaged image ("Calculated and written
+// ECMA-119 tree end differ"), its own fault with no sign of ours.
 const TreeShape everyShape{"EveryShape", {"50M", 50LL << 20}, 200, 8, 500, 3 << 20, 0, 3};
 
 class ImageCatalogueShapes : public testing::TestWithParam<TreeShape> {};
