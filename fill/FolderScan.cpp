@@ -103,10 +103,11 @@ private:
                const std::string &prefix, int depth, bool inUnit);
     void linkAsLink(const std::string &path, const struct stat &status, bool inUnit,
                     const std::function<int(std::string &)> &readTarget);
-    void addFile(std::string path, const struct stat &status, std::int64_t size, std::string linkTarget, bool inUnit);
+    void addFile(std::string_view path, const struct stat &status, std::int64_t size, std::string_view linkTarget,
+                 bool inUnit);
     void listedFiles(const FileList &list, const std::vector<std::size_t> &order);
     void listedSizes(const FileList &list, const std::vector<std::size_t> &order);
-    bool openUnitOf(const std::string &name, const std::string &listName);
+    bool openUnitOf(const std::string &name);
     bool reachedBefore(const std::string &path);
 
     bool keepGoing()
@@ -131,7 +132,8 @@ private:
     std::unordered_set<EntryKey, EntryKeyHash> givenEntries_; // given files and listed names
     std::string lastFolder_;                                  // of the given file or listed name before
     Identity lastFolderIdentity_;
-    std::unordered_map<Identity, std::size_t, IdentityHash> dataUnit_; // of a file with several names
+    std::unordered_map<Identity, std::size_t, IdentityHash> dataUnit_;    // of a file with several names
+    std::unordered_map<Identity, std::uint32_t, IdentityHash> firstName_; // the same, its first name's dataKey
     std::string firstSpecial_;
     std::int64_t foldersListed_ = 0;      // folders named in --files-from lists
     std::optional<std::string> listUnit_; // the path on the disc of the listed unit open last
@@ -247,7 +249,8 @@ bool Scan::folder(const FolderHandle &handle, const std::string &path, int depth
 
     const bool opensUnit = !inUnit && rules_.keepTogether == depth;
     if (opensUnit)
-        catalogue_.units.push_back({path, static_cast<int>(catalogue_.files.size()), 0});
+        catalogue_.units.push_back(
+            {static_cast<int>(catalogue_.files.size()), 0, static_cast<std::uint32_t>(path.size())});
     const std::string prefix = path == "/" ? path : path + "/";
     for (const FolderEntry &each : entries) {
         if (!keepGoing())
@@ -287,7 +290,7 @@ void Scan::entry(const FolderHandle &folder, const Identity &folderIdentity, con
     if (S_ISLNK(status.st_mode) && !rules_.followLinks)
         linkAsLink(path, status, inUnit, [&](std::string &target) { return folder.linkTarget(entry.name, target); });
     else if (S_ISREG(status.st_mode))
-        addFile(std::move(path), status, status.st_size, {}, inUnit);
+        addFile(path, status, status.st_size, {}, inUnit);
     else
         special(path);
 }
@@ -298,13 +301,16 @@ void Scan::linkAsLink(const std::string &path, const struct stat &status, bool i
     std::string target;
     if (const int error = readTarget(target))
         return cannotRead(path, error);
-    addFile(path, status, 0, std::move(target), inUnit);
+    addFile(path, status, 0, target, inUnit);
 }
 
-void Scan::addFile(std::string path, const struct stat &status, std::int64_t size, std::string linkTarget, bool inUnit)
+void Scan::addFile(std::string_view path, const struct stat &status, std::int64_t size, std::string_view linkTarget,
+                   bool inUnit)
 {
+    const std::string_view kept = catalogue_.paths.keep(path, linkTarget);
     if (!inUnit)
-        catalogue_.units.push_back({path, static_cast<int>(catalogue_.files.size()), 0});
+        catalogue_.units.push_back(
+            {static_cast<int>(catalogue_.files.size()), 0, static_cast<std::uint32_t>(path.size())});
     const std::size_t unit = catalogue_.units.size() - 1;
     ++catalogue_.units.back().fileCount;
     // The image makers store the data of a file's names once: a name in the unit that already
@@ -316,20 +322,25 @@ void Scan::addFile(std::string path, const struct stat &status, std::int64_t siz
             size = 0;
         carrier->second = unit;
     }
+    // Only a file with several names, or one reached through a followed link, can come again.
+    std::uint32_t dataKey = 0;
+    if (known && linkTarget.empty()) {
+        dataKey = static_cast<std::uint32_t>(catalogue_.files.size() + 1);
+        if (status.st_nlink > 1 || rules_.followLinks)
+            dataKey = firstName_.try_emplace(identityOf(status), dataKey).first->second;
+    }
     ScannedFile &file = catalogue_.files.emplace_back();
-    file.path = std::move(path);
+    file.path = kept.substr(0, path.size());
     file.size = size;
-    file.linkTarget = std::move(linkTarget);
-    file.device = static_cast<std::uint64_t>(status.st_dev);
-    file.inode = static_cast<std::uint64_t>(status.st_ino);
-    file.linkCount = static_cast<std::uint32_t>(status.st_nlink);
     file.root = static_cast<std::uint32_t>(catalogue_.roots.size() - 1);
-    file.discPathAt = discPathAt_;
+    file.discPathAt = static_cast<std::uint32_t>(discPathAt_);
+    file.linkTargetLength = static_cast<std::uint32_t>(linkTarget.size());
+    file.dataKey = dataKey;
 }
 
 // Opens the unit that the listed `name` belongs to, unless it is open already; false when the
 // name is a unit of its own. The unit is the folder `keepTogether` levels below the list's top.
-bool Scan::openUnitOf(const std::string &name, const std::string &listName)
+bool Scan::openUnitOf(const std::string &name)
 {
     if (!rules_.keepTogether)
         return false;
@@ -348,7 +359,8 @@ bool Scan::openUnitOf(const std::string &name, const std::string &listName)
     if (open && listUnit_ == folder)
         return true;
     listUnit_ = folder;
-    catalogue_.units.push_back({end == 0 ? listName : name.substr(0, discPathAt_ + end - 1), fileCount, 0});
+    // The unit's path is the first name's beginning; a list kept together whole is named by its root.
+    catalogue_.units.push_back({fileCount, 0, static_cast<std::uint32_t>(end == 0 ? 0 : discPathAt_ + end - 1)});
     return true;
 }
 
@@ -414,7 +426,7 @@ void Scan::listedFiles(const FileList &list, const std::vector<std::size_t> &ord
         }
         if (excludedHere(name, false) || reachedBefore(name))
             continue;
-        const bool inUnit = openUnitOf(name, list.source);
+        const bool inUnit = openUnitOf(name);
         if (S_ISLNK(status.st_mode)) {
             linkAsLink(name, status, inUnit, [&](std::string &target) { return linkTargetOf(name, target); });
         } else if (S_ISREG(status.st_mode)) {
@@ -445,7 +457,7 @@ void Scan::listedSizes(const FileList &list, const std::vector<std::size_t> &ord
         const std::string_view onDisc = std::string_view(name).substr(discPathAt_);
         if (onDisc.empty() || folders.contains(onDisc) || excludedHere(name, false))
             continue;
-        const bool inUnit = openUnitOf(name, list.source);
+        const bool inUnit = openUnitOf(name);
         unknown.st_size = list.sizes[index];
         addFile(name, unknown, list.sizes[index], {}, inUnit);
     }

@@ -34,20 +34,21 @@ std::string linkInto(const std::string &top, const ScannedFile &file, bool symbo
     const std::string to = top + "/" + std::string(file.discPath());
     if (const int error = makeParents(top, file.discPath()))
         return failure("cannot make the folders of " + to, error);
-    if (!file.linkTarget.empty()) {
-        if (symlink(file.linkTarget.c_str(), to.c_str()) != 0)
+    if (!file.linkTarget().empty()) {
+        if (symlink(std::string(file.linkTarget()).c_str(), to.c_str()) != 0)
             return failure("cannot make the link " + to, errno);
         return {};
     }
     // A followed link's path names the file it leads to: that file is linked, not the link.
-    if (!symbolic && linkat(AT_FDCWD, file.path.c_str(), AT_FDCWD, to.c_str(), AT_SYMLINK_FOLLOW) == 0)
+    const std::string from(file.path);
+    if (!symbolic && linkat(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), AT_SYMLINK_FOLLOW) == 0)
         return {};
     if (!symbolic && errno != EXDEV && errno != EPERM)
-        return failure("cannot link " + file.path + " as " + to, errno);
+        return failure("cannot link " + from + " as " + to, errno);
     std::error_code error;
-    const fs::path source = fs::absolute(file.path, error);
+    const fs::path source = fs::absolute(from, error);
     if (error || symlink(source.c_str(), to.c_str()) != 0)
-        return failure("cannot link " + file.path + " as " + to, error ? error.value() : errno);
+        return failure("cannot link " + from + " as " + to, error ? error.value() : errno);
     return {};
 }
 

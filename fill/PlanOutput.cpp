@@ -124,8 +124,8 @@ void writeJson(std::ostream &out, const Catalogue &catalogue, const DiscPlan &pl
                 const ScannedFile &scanned = catalogue.files[std::size_t(file)];
                 out << separator << indent << "{\"path\": " << jsonString(scanned.path)
                     << ", \"size\": " << scanned.size;
-                if (!scanned.linkTarget.empty())
-                    out << ", \"link\": " << jsonString(scanned.linkTarget);
+                if (!scanned.linkTarget().empty())
+                    out << ", \"link\": " << jsonString(scanned.linkTarget());
                 out << '}';
                 separator = ",\n";
             }
@@ -203,7 +203,8 @@ void writeSummary(std::ostream &err, const Catalogue &catalogue, const DiscPlan 
         WideBytes bytes = 0;
         for (int file = files.firstFile; file < files.firstFile + files.fileCount; ++file)
             bytes += roundedUpWide(catalogue.files[std::size_t(file)].size, header.block);
-        err << "zepu-fill: left out, larger than a disc: " << files.path << " (" << wideBytesText(bytes) << " bytes)\n";
+        err << "zepu-fill: left out, larger than a disc: " << catalogue.unitPath(files) << " (" << wideBytesText(bytes)
+            << " bytes)\n";
     }
     for (std::size_t at = 0; at < plan.discs.size(); ++at) {
         const Disc &disc = plan.discs[at];

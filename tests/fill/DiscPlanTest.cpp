@@ -24,9 +24,10 @@ Catalogue randomCatalogue(std::mt19937_64 &random, int units, int perUnit)
     Catalogue catalogue;
     for (int unit = 0; unit < units; ++unit) {
         const int files = 1 + static_cast<int>(random() % std::uint64_t(perUnit));
-        catalogue.units.push_back({"unit" + std::to_string(unit), static_cast<int>(catalogue.files.size()), files});
+        catalogue.units.push_back({static_cast<int>(catalogue.files.size()), files,
+                                   static_cast<std::uint32_t>(("unit" + std::to_string(unit)).size())});
         for (int file = 0; file < files; ++file)
-            catalogue.files.push_back({"unit" + std::to_string(unit) + "/" + std::to_string(file),
+            catalogue.files.push_back({catalogue.paths.keep("unit" + std::to_string(unit) + "/" + std::to_string(file)),
                                        std::uniform_int_distribution<std::int64_t>(1, largest)(random)});
     }
     return catalogue;
@@ -123,10 +124,11 @@ TEST(DiscPlan, ManyLargeFilesFillEachDiscFullestForWhatWasLeft)
     for (int unit = 0; unit < 300; ++unit) {
         const bool small = unit % 10 == 0;
         const int files = unit % 7 == 0 ? 3 : 1;
-        catalogue.units.push_back({"unit" + std::to_string(unit), static_cast<int>(catalogue.files.size()), files});
+        catalogue.units.push_back({static_cast<int>(catalogue.files.size()), files,
+                                   static_cast<std::uint32_t>(("unit" + std::to_string(unit)).size())});
         for (int file = 0; file < files; ++file)
             catalogue.files.push_back(
-                {"unit" + std::to_string(unit) + "/" + std::to_string(file),
+                {catalogue.paths.keep("unit" + std::to_string(unit) + "/" + std::to_string(file)),
                  std::uniform_int_distribution<std::int64_t>(small ? capacity / 100 : capacity / 7 / files,
                                                              small ? capacity / 20 : capacity / 2 / files)(random)});
     }
@@ -166,8 +168,9 @@ TEST(DiscPlan, EmptyUnitsGoOnDiscOneAndTooLargeOnesAreLeftOut)
     const std::vector<std::pair<std::string, std::int64_t>> files{{"empty", 0}, {"big", 101}, {"a", 60},
                                                                   {"b", 50},    {"c", 40},    {"also-empty", 0}};
     for (const auto &[path, size] : files) {
-        catalogue.units.push_back({path, static_cast<int>(catalogue.files.size()), 1});
-        catalogue.files.push_back({path, size});
+        catalogue.units.push_back(
+            {static_cast<int>(catalogue.files.size()), 1, static_cast<std::uint32_t>(path.size())});
+        catalogue.files.push_back({catalogue.paths.keep(path), size});
     }
     const DiscPlan plan = planDiscs(catalogue, blockRoundedCosts(catalogue, 1), {{100, 0, {}}, 0}, {}, searching);
     ASSERT_EQ(plan.discs.size(), 2u);
@@ -280,8 +283,8 @@ TEST(DiscPlan, FewestDiscsOfUnitsInBlocks)
     std::mt19937_64 random(25);
     for (int trial = 0; trial < 200; ++trial) {
         Catalogue catalogue = randomCatalogue(random, 1 + trial % 14, trial % 3 == 0 ? 3 : 1);
-        catalogue.units.push_back({"empty", static_cast<int>(catalogue.files.size()), 1});
-        catalogue.files.push_back({"empty", 0});
+        catalogue.units.push_back({static_cast<int>(catalogue.files.size()), 1, 5});
+        catalogue.files.push_back({catalogue.paths.keep("empty"), 0});
         const std::int64_t block = std::vector<std::int64_t>{1, 2048, 100}[std::size_t(trial % 3)];
         const std::vector<std::int64_t> costs = blockRoundedCosts(catalogue, block);
         const std::int64_t total = std::accumulate(costs.begin(), costs.end(), std::int64_t(0));
@@ -328,8 +331,8 @@ TEST(DiscPlan, OnceStoppedMendingTakesAFewChecksAUnit)
     constexpr int units = 2000;
     Catalogue catalogue;
     for (int unit = 0; unit < units; ++unit) {
-        catalogue.units.push_back({"unit" + std::to_string(unit), unit, 1});
-        catalogue.files.push_back({"unit" + std::to_string(unit), 100});
+        catalogue.units.push_back({unit, 1, static_cast<std::uint32_t>(("unit" + std::to_string(unit)).size())});
+        catalogue.files.push_back({catalogue.paths.keep("unit" + std::to_string(unit)), 100});
     }
     const std::vector<std::int64_t> costs(units, 100);
     int checks = 0;

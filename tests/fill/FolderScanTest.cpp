@@ -48,8 +48,9 @@ std::vector<std::pair<std::string, std::vector<std::string>>> unitsOf(const Cata
     for (const Unit &unit : catalogue.units) {
         std::vector<std::string> files;
         for (int file = unit.firstFile; file < unit.firstFile + unit.fileCount; ++file)
-            files.push_back(catalogue.files[std::size_t(file)].path.substr(root.size()));
-        units.emplace_back(unit.path.substr(std::min(unit.path.size(), root.size())), files);
+            files.emplace_back(catalogue.files[std::size_t(file)].path.substr(root.size()));
+        const std::string_view path = catalogue.unitPath(unit);
+        units.emplace_back(path.substr(std::min(path.size(), root.size())), files);
     }
     return units;
 }
@@ -90,7 +91,8 @@ std::vector<Stored> storedOf(const Catalogue &catalogue, const std::string &root
 {
     std::vector<Stored> stored;
     for (const ScannedFile &file : catalogue.files)
-        stored.push_back({file.path.substr(std::min(root.size(), file.path.size())), file.size, file.linkTarget});
+        stored.push_back({std::string(file.path.substr(std::min(root.size(), file.path.size()))), file.size,
+                          std::string(file.linkTarget())});
     return stored;
 }
 
@@ -136,9 +138,8 @@ TEST(FolderScan, SymbolicLinksAreKeptAsLinksOfNoSize)
     EXPECT_EQ(scanned.catalogue.passedOver, 0);
     EXPECT_TRUE(scanned.warnings.empty());
     const ScannedFile &link = fileAt(scanned.catalogue, root + "top/to-file");
-    struct stat own {};
-    ASSERT_EQ(lstat((root + "top/to-file").c_str(), &own), 0);
-    EXPECT_EQ(link.inode, own.st_ino);
+    EXPECT_EQ(link.dataKey, 0u); // the link itself, which shares no data with what it names
+    EXPECT_NE(fileAt(scanned.catalogue, root + "top/real").dataKey, 0u);
     EXPECT_EQ(link.discPath(), "to-file");
 }
 
@@ -158,7 +159,8 @@ TEST(FolderScan, FollowingLinksCountsWhatTheyNameEntersFoldersAndEndsLoops)
     EXPECT_EQ(scanned.catalogue.passedOver, 1);
     const ScannedFile &real = fileAt(scanned.catalogue, root + "top/real");
     const ScannedFile &link = fileAt(scanned.catalogue, root + "top/to-file");
-    EXPECT_EQ(std::pair(link.device, link.inode), std::pair(real.device, real.inode)); // one file, two names
+    EXPECT_NE(real.dataKey, 0u);
+    EXPECT_EQ(link.dataKey, real.dataKey); // one file, two names
     EXPECT_EQ(fileAt(scanned.catalogue, root + "top/to-folder/far").discPath(), "to-folder/far");
 }
 
@@ -252,9 +254,13 @@ TEST(FolderScan, HardLinksShareTheirDataWithinAUnitAndCountWholeElsewhere)
     EXPECT_EQ(
         storedOf(together.catalogue, root),
         (std::vector<Stored>{{"album/a", 3000, ""}, {"album/b", 0, ""}, {"other/c", 3000, ""}, {"other/d", 5, ""}}));
-    EXPECT_EQ(fileAt(together.catalogue, root + "album/b").linkCount, 3u);
-    EXPECT_EQ(fileAt(together.catalogue, root + "album/b").inode, fileAt(together.catalogue, root + "other/c").inode);
-    EXPECT_EQ(fileAt(together.catalogue, root + "other/d").linkCount, 1u);
+    EXPECT_NE(fileAt(together.catalogue, root + "album/a").dataKey, 0u);
+    EXPECT_EQ(fileAt(together.catalogue, root + "album/b").dataKey,
+              fileAt(together.catalogue, root + "album/a").dataKey);
+    EXPECT_EQ(fileAt(together.catalogue, root + "other/c").dataKey,
+              fileAt(together.catalogue, root + "album/a").dataKey);
+    EXPECT_NE(fileAt(together.catalogue, root + "other/d").dataKey,
+              fileAt(together.catalogue, root + "album/a").dataKey);
     // Files on their own may go on different discs: each name brings the data.
     EXPECT_EQ(
         storedOf(scan({root}).catalogue, root),
@@ -513,18 +519,18 @@ TEST(FolderScan, ListedSizesLeaveOutTheFoldersTotalsThatDuPrints)
               (std::vector<Stored>{{"./album/1", 100, ""}, {"./album/2", 200, ""}, {"./single", 7, ""}}));
     const ScannedFile &first = scanned.catalogue.files[0];
     EXPECT_EQ(first.discPath(), "album/1");
-    EXPECT_EQ(std::tuple(first.device, first.inode, first.linkCount), std::tuple(0u, 0u, 1u));
+    EXPECT_EQ(first.dataKey, 0u); // no identity known: shares nothing
     ASSERT_EQ(scanned.catalogue.units.size(), 2u);
-    EXPECT_EQ(scanned.catalogue.units[0].path, "./album");
+    EXPECT_EQ(scanned.catalogue.unitPath(scanned.catalogue.units[0]), "./album");
     EXPECT_EQ(scanned.catalogue.units[0].fileCount, 2);
-    EXPECT_EQ(scanned.catalogue.units[1].path, "./single");
+    EXPECT_EQ(scanned.catalogue.unitPath(scanned.catalogue.units[1]), "./single");
     EXPECT_TRUE(scanned.warnings.empty());
 
     // --max-depth counts folders below the list's top; -g 0 makes the whole list one unit.
     const Scanned shallow = scanLists({}, {du}, {0, 0});
     EXPECT_EQ(storedOf(shallow.catalogue, ""), (std::vector<Stored>{{"./single", 7, ""}}));
     ASSERT_EQ(shallow.catalogue.units.size(), 1u);
-    EXPECT_EQ(shallow.catalogue.units[0].path, "du");
+    EXPECT_EQ(shallow.catalogue.unitPath(shallow.catalogue.units[0]), "du");
 }
 
 TEST(FolderScan, MaxDepthAndFoldersKeptTogether)
