@@ -42,6 +42,10 @@ ImagePlanning isoImagePlanning(const Catalogue &catalogue, std::int64_t room)
 ImageSize discImageSize(const Catalogue &catalogue, std::span<const int> units)
 {
     std::vector<ImageEntry> entries;
+    std::size_t fileCount = 0;
+    for (const int unit : units)
+        fileCount += static_cast<std::size_t>(catalogue.units[std::size_t(unit)].fileCount);
+    entries.reserve(fileCount);
     for (const int unit : units) {
         const Unit &files = catalogue.units[std::size_t(unit)];
         for (int file = files.firstFile; file < files.firstFile + files.fileCount; ++file)

@@ -52,6 +52,11 @@ private:
     // pass the check or, with `mayAdd`, to new discs; the rest is not placed.
     void mend(std::size_t from, bool mayAdd);
     SubsetSearchWatch searchWatch(int number) const;
+    // What a disc of these units takes. The last units checked are remembered: a fill that
+    // passed the check, or a unit taken in, is checked again as its disc is counted.
+    std::int64_t discSize(std::span<const int> units, std::int64_t costs) const;
+    // The most the check found on a disc beyond its costs, per unit on it.
+    std::int64_t excessPerUnit() const;
     // The lower bound on the discs for the units placed.
     int placedBound() const;
 
@@ -65,6 +70,8 @@ private:
     std::vector<int> empty_;              // units that cost nothing
     std::vector<int> itemUnits_;          // the unit of each item
     std::vector<std::int64_t> itemSizes_; // largest first
+    mutable std::vector<int> lastChecked_;
+    mutable std::int64_t lastCheckedSize_ = -1; // none yet
 };
 
 Planner::Planner(const Catalogue &catalogue, std::vector<std::int64_t> unitCosts, const DiscRequest &request,
@@ -114,6 +121,17 @@ std::vector<int> Planner::unitsOf(std::span<const int> items, int number) const
     return units;
 }
 
+std::int64_t Planner::discSize(std::span<const int> units, std::int64_t costs) const
+{
+    if (!space_.check)
+        return space_.discSize(units, costs);
+    if (lastCheckedSize_ < 0 || !std::equal(units.begin(), units.end(), lastChecked_.begin(), lastChecked_.end())) {
+        lastChecked_.assign(units.begin(), units.end());
+        lastCheckedSize_ = space_.check(units);
+    }
+    return lastCheckedSize_;
+}
+
 void Planner::count(Disc &disc) const
 {
     disc.fill = 0;
@@ -126,7 +144,7 @@ void Planner::count(Disc &disc) const
         for (int file = files.firstFile; file < files.firstFile + files.fileCount; ++file)
             disc.filesSize += catalogue_.files[std::size_t(file)].size;
     }
-    disc.discSize = space_.discSize(disc.units, disc.fill);
+    disc.discSize = discSize(disc.units, disc.fill);
 }
 
 void Planner::addDisc(std::vector<int> units, std::int64_t upperBound, std::int64_t plainBound)
@@ -143,7 +161,7 @@ void Planner::addDisc(std::vector<int> units, std::int64_t upperBound, std::int6
 // the costs' room lowered by the overshoot. The first search's bounds stay: a fill that passes
 // the check costs no more than the first capacity. Where the fills shrink to nothing, items that
 // fail the check alone are left out, and the largest that passes goes alone. Once told to stop,
-// the items left go first-fit decreasing.
+// the items left after the first disc go first-fit decreasing.
 void Planner::fullestFirst()
 {
     FullestFirst fullest(itemSizes_, tunables_);
@@ -151,11 +169,16 @@ void Planner::fullestFirst()
     for (int number = 1; every || number <= request_.discs; ++number) {
         if (number > 1 && fullest.done())
             break;
-        if (!watch_.keepGoing() && !fullest.done()) {
+        // Told to stop, the first disc is still filled and checked: it shows what the check
+        // finds beyond the costs.
+        if (number > 1 && !watch_.keepGoing() && !fullest.done()) {
             const std::vector<int> left = fullest.left();
+            // Each unit counts what the check found beyond the costs per unit so far, so that
+            // few discs need mending, which takes a check for every unit it moves.
+            const std::int64_t excess = excessPerUnit();
             std::vector<std::int64_t> leftSizes;
             for (const int item : left)
-                leftSizes.push_back(itemSizes_[std::size_t(item)]);
+                leftSizes.push_back(std::min(space_.capacity(), itemSizes_[std::size_t(item)] + excess));
             const std::size_t from = plan_.discs.size();
             for (const DiscItems &disc : firstFitDecreasing(leftSizes, space_.capacity()).discs) {
                 if (!every && static_cast<int>(plan_.discs.size()) >= request_.discs)
@@ -173,8 +196,8 @@ void Planner::fullestFirst()
         const FullestSubset first = fullest.fill(space_.capacity(), limits_, watch);
         FullestSubset fill = first;
         std::vector<int> units = unitsOf(fill.members, number);
-        for (std::int64_t overshoot = space_.discSize(units, fill.sum) - space_.room;
-             overshoot > 0 && !fill.members.empty(); overshoot = space_.discSize(units, fill.sum) - space_.room) {
+        for (std::int64_t overshoot = discSize(units, fill.sum) - space_.room; overshoot > 0 && !fill.members.empty();
+             overshoot = discSize(units, fill.sum) - space_.room) {
             fill = fullest.fill(std::max<std::int64_t>(0, fill.sum - overshoot), limits_, watch);
             units = unitsOf(fill.members, number);
         }
@@ -182,7 +205,7 @@ void Planner::fullestFirst()
             std::vector<int> failing;
             for (const int item : fullest.left()) {
                 const std::vector<int> alone = unitsOf(std::span(&item, 1), number);
-                if (space_.discSize(alone, itemSizes_[std::size_t(item)]) > space_.room)
+                if (discSize(alone, itemSizes_[std::size_t(item)]) > space_.room)
                     failing.push_back(item);
                 else if (fill.members.empty())
                     fill.members = {item};
@@ -231,6 +254,14 @@ void Planner::fewestDiscs()
         const FewestDiscs fewest =
             ::fewestDiscs(itemSizes_, capacity, tunables_, limits_,
                           {watch_.keepGoing, lowered ? std::function<void(int, int)>{} : watch_.discCount}, proof);
+        // Told to stop, a plan that needs no fewer discs than disc after disc is not checked:
+        // mending never takes a disc away, so that plan would be kept anyway.
+        if (sequential && !watch_.keepGoing() && fewest.discs.size() >= sequential->discs.size()) {
+            // With every unit placed, a bound on the costs of all holds for its discs too.
+            if (!lowered && sequential->tooLarge.empty())
+                sequential->lowerBound = std::max(sequential->lowerBound, fewest.lowerBound);
+            break;
+        }
         for (const OrderedDisc &disc : fewest.discs) {
             // Bounds found in a lowered room say nothing of the whole room.
             addDisc(unitsOf(disc.items, static_cast<int>(plan_.discs.size()) + 1),
@@ -254,6 +285,10 @@ void Planner::fewestDiscs()
         if (!kept || plan_.discs.size() < kept->discs.size())
             kept = plan_;
     }
+    if (!kept) {
+        plan_ = std::move(*sequential);
+        return;
+    }
     plan_ = std::move(*kept);
     if (sequential && sequential->discs.size() <= plan_.discs.size()) {
         // Both placed every unit that passes the check alone: the stronger bound holds for both.
@@ -263,6 +298,17 @@ void Planner::fewestDiscs()
             sequential->lowerBound = std::max(sequential->lowerBound, plan_.lowerBound);
         plan_ = std::move(*sequential);
     }
+}
+
+std::int64_t Planner::excessPerUnit() const
+{
+    std::int64_t excess = 0;
+    for (const Disc &disc : plan_.discs) {
+        const auto units = static_cast<std::int64_t>(disc.units.size());
+        if (units > 0)
+            excess = std::max(excess, (disc.discSize - space_.overhead - disc.fill + units - 1) / units);
+    }
+    return excess;
 }
 
 int Planner::placedBound() const
@@ -322,7 +368,7 @@ void Planner::mend(std::size_t from, bool mayAdd)
                 continue;
             std::vector<int> units = disc.units;
             units.insert(std::upper_bound(units.begin(), units.end(), unit), unit);
-            if (space_.discSize(units, disc.fill + cost) <= space_.room) {
+            if (discSize(units, disc.fill + cost) <= space_.room) {
                 disc.units = std::move(units);
                 count(disc);
                 placed = true;
@@ -333,7 +379,7 @@ void Planner::mend(std::size_t from, bool mayAdd)
             continue;
         if (!mayAdd)
             plan_.unplaced.push_back(unit);
-        else if (space_.discSize(std::span(&unit, 1), cost) > space_.room)
+        else if (discSize(std::span(&unit, 1), cost) > space_.room)
             plan_.tooLarge.push_back(unit);
         else
             addDisc({unit}, space_.capacity(), space_.capacity());

@@ -6,10 +6,11 @@
 #include "platform/Utf8Sequence.h"
 
 #include <algorithm>
+#include <functional>
+#include <numeric>
 #include <optional>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 using namespace iso;
@@ -41,8 +42,18 @@ Tree treeOf(std::span<const ImageEntry> entries)
     Tree tree;
     tree.folders.push_back({});
     std::unordered_map<std::string_view, int> byPath;
+    // Entries come mostly folder by folder: the last one's folder is looked up first.
+    std::string_view lastFolder;
+    int lastParent = 0;
     for (std::size_t at = 0; at < entries.size(); ++at) {
         const std::string_view path = entries[at].path;
+        const std::size_t lastSlash = path.rfind('/');
+        const std::string_view folder =
+            lastSlash == std::string_view::npos ? std::string_view{} : path.substr(0, lastSlash);
+        if (at > 0 && folder == lastFolder) {
+            tree.folders[static_cast<std::size_t>(lastParent)].files.push_back(static_cast<int>(at));
+            continue;
+        }
         int parent = 0;
         for (std::size_t slash = path.find('/'); slash != std::string_view::npos; slash = path.find('/', slash + 1)) {
             const std::string_view folderPath = path.substr(0, slash);
@@ -54,6 +65,8 @@ Tree treeOf(std::span<const ImageEntry> entries)
             parent = found->second;
         }
         tree.folders[static_cast<std::size_t>(parent)].files.push_back(static_cast<int>(at));
+        lastFolder = folder;
+        lastParent = parent;
     }
     return tree;
 }
@@ -65,27 +78,56 @@ std::int64_t extentsOf(std::int64_t size, bool level3)
 
 std::int64_t dataSectors(std::span<const ImageEntry> entries)
 {
+    // Entries sharing a key are counted once, by the first of them. Keys mostly come in
+    // ascending order, which shows them apart without sorting.
     std::int64_t sectors = 0;
-    std::unordered_set<std::uint64_t> stored;
-    for (const ImageEntry &entry : entries)
-        if (entry.dataKey == 0 || stored.insert(entry.dataKey).second)
-            sectors += (entry.size + sectorSize - 1) / sectorSize;
+    std::vector<std::pair<std::uint64_t, std::size_t>> shared;
+    for (std::size_t at = 0; at < entries.size(); ++at) {
+        if (entries[at].dataKey == 0)
+            sectors += (entries[at].size + sectorSize - 1) / sectorSize;
+        else
+            shared.emplace_back(entries[at].dataKey, at);
+    }
+    if (!std::is_sorted(shared.begin(), shared.end()))
+        std::sort(shared.begin(), shared.end());
+    for (std::size_t at = 0; at < shared.size(); ++at)
+        if (at == 0 || shared[at].first != shared[at - 1].first)
+            sectors += (entries[shared[at].second].size + sectorSize - 1) / sectorSize;
     return sectors;
+}
+
+// Which of these texts equal another of them. Ordered by hash, so that texts are compared only
+// where their hashes are equal.
+std::vector<char> repeated(const std::vector<std::string_view> &texts)
+{
+    std::vector<std::pair<std::size_t, std::size_t>> byHash; // hash, index
+    byHash.reserve(texts.size());
+    for (std::size_t at = 0; at < texts.size(); ++at)
+        byHash.emplace_back(std::hash<std::string_view>{}(texts[at]), at);
+    std::sort(byHash.begin(), byHash.end());
+    std::vector<char> repeats(texts.size(), 0);
+    for (auto first = byHash.begin(); first != byHash.end();) {
+        const auto end =
+            std::find_if(first, byHash.end(), [&](const auto &entry) { return entry.first != first->first; });
+        if (end - first > 1) {
+            std::sort(first, end, [&](const auto &a, const auto &b) { return texts[a.second] < texts[b.second]; });
+            for (auto at = first + 1; at != end; ++at)
+                if (texts[at->second] == texts[(at - 1)->second])
+                    repeats[at->second] = repeats[(at - 1)->second] = 1;
+        }
+        first = end;
+    }
+    return repeats;
 }
 
 // Which names of a folder collide with another after the maker's mapping.
 std::vector<char> collisions(Maker maker, const std::vector<std::string_view> &names, bool level3)
 {
-    std::unordered_map<std::string, int> counts;
     std::vector<std::string> keys;
-    for (const std::string_view name : names) {
+    keys.reserve(names.size());
+    for (const std::string_view name : names)
         keys.push_back(isoCollisionKey(maker, name, level3));
-        ++counts[keys.back()];
-    }
-    std::vector<char> collides;
-    for (const std::string &key : keys)
-        collides.push_back(counts[key] > 1 ? 1 : 0);
-    return collides;
+    return repeated(std::vector<std::string_view>(keys.begin(), keys.end()));
 }
 
 class Layout {
@@ -207,7 +249,8 @@ bool genisoimageBuilds(const Tree &tree, std::span<const ImageEntry> entries)
 {
     const auto encodable = [](std::string_view name) {
         while (!name.empty()) {
-            const std::size_t length = platform::utf8SequenceLength(name);
+            const std::size_t length =
+                static_cast<unsigned char>(name[0]) < 0x80 ? 1 : platform::utf8SequenceLength(name);
             if (length == 0 || length == 4)
                 return false;
             name.remove_prefix(length);
@@ -221,18 +264,20 @@ bool genisoimageBuilds(const Tree &tree, std::span<const ImageEntry> entries)
             depth[at] = depth[static_cast<std::size_t>(folder.parent)] + 1;
         if (depth[at] > genisoimageDeepestFolder)
             return false;
-        std::unordered_set<std::string_view> jolietNames;
-        const auto distinct = [&](std::string_view name) {
-            return encodable(name) && jolietNames.insert(jolietName(name)).second;
+        std::vector<std::string_view> jolietNames;
+        const auto add = [&](std::string_view name) {
+            jolietNames.push_back(jolietName(name));
+            return encodable(name);
         };
         for (const int child : folder.folders)
-            if (!distinct(tree.folders[static_cast<std::size_t>(child)].name))
+            if (!add(tree.folders[static_cast<std::size_t>(child)].name))
                 return false;
-        for (const int file : folder.files) {
-            const std::string_view name = lastName(entries[static_cast<std::size_t>(file)].path);
-            if (!distinct(name))
+        for (const int file : folder.files)
+            if (!add(lastName(entries[static_cast<std::size_t>(file)].path)))
                 return false;
-        }
+        const std::vector<char> repeats = repeated(jolietNames);
+        if (std::find(repeats.begin(), repeats.end(), 1) != repeats.end())
+            return false;
     }
     return true;
 }

@@ -61,24 +61,31 @@ int clamp(std::size_t length, int most)
 }
 
 // Upper case, with one '_' per byte (genisoimage) or per character (xorriso) outside [A-Z0-9_],
-// and dots too: the extension's dot is put back by the caller.
-std::string mapped(Maker maker, std::string_view part)
+// and dots too: the extension's dot is put back by the caller. At most `most` characters are
+// written to `out`; returns how many.
+std::size_t mapInto(char *out, Maker maker, std::string_view part, std::size_t most)
 {
-    std::string out;
-    while (!part.empty()) {
+    std::size_t written = 0;
+    for (; !part.empty() && written < most; ++written) {
         const auto c = static_cast<unsigned char>(part[0]);
         std::size_t length = 1;
         if (c >= 0x80 && maker == Maker::xorriso)
             length = std::max<std::size_t>(platform::utf8SequenceLength(part), 1);
         if ((c >= 'a' && c <= 'z'))
-            out += static_cast<char>(c - 'a' + 'A');
+            out[written] = static_cast<char>(c - 'a' + 'A');
         else if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_')
-            out += static_cast<char>(c);
+            out[written] = static_cast<char>(c);
         else
-            out += '_';
+            out[written] = '_';
         part.remove_prefix(length);
     }
-    return out;
+    return written;
+}
+
+// The bytes of a UTF-8 sequence at the start of `name`, with the ASCII ones answered at once.
+std::size_t sequenceLength(std::string_view name)
+{
+    return static_cast<unsigned char>(name[0]) < 0x80 ? 1 : platform::utf8SequenceLength(name);
 }
 
 } // namespace
@@ -177,10 +184,12 @@ int isoIdentifierLength(std::string_view name, bool folder, bool level3, bool co
 std::string isoCollisionKey(Maker maker, std::string_view name, bool level3)
 {
     const Split split = splitName(name);
-    const std::string extension = mapped(maker, split.extension).substr(0, level3 ? std::string::npos : 3);
-    std::string stem = mapped(maker, split.stem);
-    stem.resize(std::min(stem.size(), static_cast<std::size_t>(level3 ? level3Name - 1 : level1Stem)));
-    return (stem + '.' + extension).substr(0, static_cast<std::size_t>(level3 ? level3Name : 12));
+    const std::size_t longest = level3 ? level3Name : level1Stem + 1 + level1Extension;
+    std::string key(longest, '.'); // the dot after the stem stays
+    std::size_t length = mapInto(key.data(), maker, split.stem, level3 ? level3Name - 1 : level1Stem) + 1;
+    length += mapInto(key.data() + length, maker, split.extension, level3 ? longest - length : level1Extension);
+    key.resize(length);
+    return key;
 }
 
 int jolietUnits(std::string_view name)
@@ -189,7 +198,7 @@ int jolietUnits(std::string_view name)
     const int longest = longestJolietName + (name.find('.') != std::string_view::npos ? 1 : 0);
     int units = 0;
     while (!name.empty() && units < longest) {
-        const std::size_t length = platform::utf8SequenceLength(name);
+        const std::size_t length = sequenceLength(name);
         units += length == 4 ? 2 : 1; // beyond the BMP: a surrogate pair
         name.remove_prefix(std::max<std::size_t>(length, 1));
     }
@@ -200,7 +209,7 @@ std::string_view jolietName(std::string_view name)
 {
     std::size_t end = 0;
     for (int units = 0; end < name.size() && units < longestJolietName; ++units)
-        end += std::max<std::size_t>(platform::utf8SequenceLength(name.substr(end)), 1);
+        end += std::max<std::size_t>(sequenceLength(name.substr(end)), 1);
     return name.substr(0, end);
 }
 
@@ -216,14 +225,24 @@ std::int64_t sectorsHolding(std::vector<int> lengths)
     // the records that opened sectors 2 .. k - 1 at most the longest ones: a layout of k sectors
     // needs total + the k - 2 longest > (k - 1) * sector.
     const std::int64_t total = std::accumulate(lengths.begin(), lengths.end(), std::int64_t{0});
-    std::sort(lengths.begin(), lengths.end(), std::greater<>());
+    // Only the longest few are read: they are sorted, more of them only once they are needed.
+    std::size_t sorted = 0;
+    const auto longestAt = [&](std::int64_t at) {
+        const auto index = static_cast<std::size_t>(at);
+        if (index >= sorted) {
+            sorted = std::min(lengths.size(), 2 * index + 16);
+            std::partial_sort(lengths.begin(), lengths.begin() + static_cast<std::ptrdiff_t>(sorted), lengths.end(),
+                              std::greater<>());
+        }
+        return lengths[index];
+    };
     std::int64_t sectors = std::max<std::int64_t>(1, (total + sectorSize - 1) / sectorSize);
     std::int64_t longest = 0; // the sectors - 1 longest records
     for (std::int64_t at = 0; at < sectors - 1 && at < static_cast<std::int64_t>(lengths.size()); ++at)
-        longest += lengths[static_cast<std::size_t>(at)];
+        longest += longestAt(at);
     while (total + longest > sectors * sectorSize) {
         if (sectors - 1 < static_cast<std::int64_t>(lengths.size()))
-            longest += lengths[static_cast<std::size_t>(sectors - 1)];
+            longest += longestAt(sectors - 1);
         ++sectors;
     }
     return sectors;

@@ -351,4 +351,31 @@ TEST(DiscPlan, OnceStoppedMendingTakesAFewChecksAUnit)
     EXPECT_LT(checks, 4 * units);
 }
 
+// Told to stop, the fewest discs are looked for no further than disc after disc: where they need
+// as many discs, that plan would be kept, so its discs are not checked. Each disc is checked once.
+TEST(DiscPlan, OnceStoppedAPlanNoShorterIsNotChecked)
+{
+    std::mt19937_64 random(27);
+    for (int trial = 0; trial < 40; ++trial) {
+        const Catalogue catalogue = randomCatalogue(random, 30 + trial, 1);
+        const std::vector<std::int64_t> costs = blockRoundedCosts(catalogue, 1);
+        const std::int64_t largest = *std::max_element(costs.begin(), costs.end());
+        int checks = 0;
+        const DiscCheck exact = [&](std::span<const int> units) {
+            ++checks;
+            std::int64_t size = 0;
+            for (const int unit : units)
+                size += costs[std::size_t(unit)];
+            return size;
+        };
+        const DiscPlan plan = planDiscs(catalogue, costs, {{largest + largest / 3, 0, exact}, 0, DiscRule::fewestDiscs},
+                                        {}, {[] { return false; }, {}});
+        SCOPED_TRACE(testing::Message() << "trial " << trial);
+        EXPECT_EQ(checks, static_cast<int>(plan.discs.size()));
+        for (const Disc &disc : plan.discs)
+            EXPECT_EQ(disc.discSize, exact(disc.units));
+        EXPECT_LE(plan.lowerBound, static_cast<int>(plan.discs.size()));
+    }
+}
+
 } // namespace
