@@ -12,7 +12,6 @@
 #include "fill/packing/PairedDiscs.h"
 
 #include <algorithm>
-#include <utility>
 
 namespace {
 
@@ -172,24 +171,20 @@ FewestDiscs fewestDiscs(std::span<const std::int64_t> descending, std::int64_t c
             }
         };
         searchExactly(tunables.exactSteps / 16);
-        // The trades' plan is taken at once where it meets the bound; else the improvement
-        // starts from the starts as it would without it, and the plan with fewer discs is kept.
-        Packing traded;
-        if (best.discCount() > lower && keepGoing()) {
-            const int before = lower;
-            traded = reducedAndTraded(descending, capacity, best.discCount(), tunables, lower, keepGoing);
-            if (lower > before)
-                report();
-            if (traded.discCount() <= lower)
-                consider(std::exchange(traded, {}));
-        }
         if (best.discCount() > lower && keepGoing()) {
             EliminationEffort effort;
             Packing fewer = eliminateDiscs(descending, capacity, best, lower, tunables, effort, keepGoing);
             if (fewer.discCount() < best.discCount())
                 consider(std::move(fewer));
         }
-        consider(std::move(traded));
+        // Where the improvement reaches the bound alone, its plan stays as it was: trades give
+        // other plans of as many discs, whose order proves other discs fullest.
+        if (best.discCount() > lower && keepGoing()) {
+            const int before = lower;
+            consider(reducedAndTraded(descending, capacity, best.discCount(), tunables, lower, keepGoing));
+            if (lower > before)
+                report();
+        }
         searchExactly(stepsLeft);
     }
     result.discs = sequential.empty()
