@@ -4,6 +4,8 @@
 
 #include "fill/packing/DiscCountBounds.h"
 #include "fill/packing/DiscElimination.h"
+#include "fill/packing/DiscExchange.h"
+#include "fill/packing/DiscReduction.h"
 #include "fill/packing/FitDecreasing.h"
 #include "fill/packing/FullestFirst.h"
 #include "fill/packing/OneDiscFewer.h"
@@ -55,6 +57,37 @@ std::vector<OrderedDisc> discAfterDisc(std::span<const std::int64_t> descending,
         discs.push_back(std::move(disc));
     }
     return discs;
+}
+
+// The discs that some plan with the fewest discs holds, and the rest first-fit or best-fit
+// decreasing, brought to fewer discs by trades. Raises `lower` by the bound on the rest.
+Packing reducedAndTraded(std::span<const std::int64_t> descending, std::int64_t capacity, int wanted,
+                         const PackingTunables &tunables, int &lower, const KeepGoing &keepGoing)
+{
+    const ReducedDiscs reduced = reduceDiscs(descending, capacity);
+    Packing plan{reduced.fixed};
+    if (reduced.rest.empty()) {
+        lower = std::max(lower, plan.discCount());
+        return plan;
+    }
+    std::vector<std::int64_t> rest;
+    for (const int item : reduced.rest)
+        rest.push_back(descending[std::size_t(item)]);
+    const int fixed = reduced.fixedCount();
+    lower = std::max(lower, fixed + discCountBounds(rest, capacity, tunables, wanted - fixed).best());
+    Packing firstFit = firstFitDecreasing(rest, capacity);
+    Packing bestFit = bestFitDecreasing(rest, capacity);
+    ExchangeEffort effort;
+    const Packing traded =
+        exchangeIntoFewerDiscs(rest, capacity, firstFit.discCount() <= bestFit.discCount() ? firstFit : bestFit,
+                               lower - fixed, tunables, effort, keepGoing);
+    for (const DiscItems &disc : traded.discs) {
+        DiscItems items;
+        for (const int at : disc)
+            items.push_back(reduced.rest[std::size_t(at)]);
+        plan.discs.push_back(std::move(items));
+    }
+    return plan;
 }
 
 Packing packingOf(const std::vector<OrderedDisc> &discs)
@@ -140,6 +173,14 @@ FewestDiscs fewestDiscs(std::span<const std::int64_t> descending, std::int64_t c
             Packing fewer = eliminateDiscs(descending, capacity, best, lower, tunables, effort, keepGoing);
             if (fewer.discCount() < best.discCount())
                 consider(std::move(fewer));
+        }
+        // Where the improvement reaches the bound alone, its plan stays as it was: trades give
+        // other plans of as many discs, whose order proves other discs fullest.
+        if (best.discCount() > lower && keepGoing()) {
+            const int before = lower;
+            consider(reducedAndTraded(descending, capacity, best.discCount(), tunables, lower, keepGoing));
+            if (lower > before)
+                report();
         }
         searchExactly(stepsLeft);
     }
