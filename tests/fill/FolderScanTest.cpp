@@ -160,7 +160,7 @@ TEST(FolderScan, FollowingLinksCountsWhatTheyNameEntersFoldersAndEndsLoops)
     EXPECT_EQ(scanned.catalogue.passedOver, 1);
     const ScannedFile &real = fileAt(scanned.catalogue, root + "top/real");
     const ScannedFile &link = fileAt(scanned.catalogue, root + "top/to-file");
-    EXPECT_NE(real.dataKey, 0u);
+    EXPECT_EQ(real.dataKey, 1u);           // the first name's number
     EXPECT_EQ(link.dataKey, real.dataKey); // one file, two names
     EXPECT_EQ(scanned.catalogue.discPath(fileAt(scanned.catalogue, root + "top/to-folder/far")), "to-folder/far");
 }
@@ -256,7 +256,7 @@ TEST(FolderScan, HardLinksShareTheirDataWithinAUnitAndCountWholeElsewhere)
     EXPECT_EQ(
         storedOf(together.catalogue, root),
         (std::vector<Stored>{{"album/a", 3000, ""}, {"album/b", 0, ""}, {"other/c", 3000, ""}, {"other/d", 5, ""}}));
-    EXPECT_NE(fileAt(together.catalogue, root + "album/a").dataKey, 0u);
+    EXPECT_EQ(fileAt(together.catalogue, root + "album/a").dataKey, 1u); // the first name's number
     EXPECT_EQ(fileAt(together.catalogue, root + "album/b").dataKey,
               fileAt(together.catalogue, root + "album/a").dataKey);
     EXPECT_EQ(fileAt(together.catalogue, root + "other/c").dataKey,
