@@ -44,13 +44,22 @@ public:
 private:
     void fullestFirst();
     void fewestDiscs();
-    // The units of these items, with the empty ones on disc 1, ascending.
+    // The units of these items and their followers, with the empty ones on disc 1, ascending.
     std::vector<int> unitsOf(std::span<const int> items, int number) const;
+    // The unit, then the units that go wherever it goes.
+    void appendWithFollowers(std::vector<int> &units, int unit) const;
+    // The unit, other than this one, that holds the first name of data this unit names, if
+    // any: where the two share a disc, the data is stored once.
+    std::optional<int> dataLeader(int unit) const;
     void addDisc(std::vector<int> units, std::int64_t upperBound, std::int64_t plainBound);
     void count(Disc &disc) const;
     // Discs from `from` on that the check finds over give units away, to other discs where they
     // pass the check or, with `mayAdd`, to new discs; the rest is not placed.
     void mend(std::size_t from, bool mayAdd);
+    // Takes what must leave a disc that the check finds over: a unit with its followers.
+    std::vector<int> takeOver(Disc &disc) const;
+    // Onto the first disc where the group passes the check, else a new disc, else left out.
+    void place(std::vector<int> group, bool mayAdd);
     SubsetSearchWatch searchWatch(int number) const;
     // What a disc of these units takes. The last units checked are remembered: a fill that
     // passed the check, or a unit taken in, is checked again as its disc is counted.
@@ -67,7 +76,10 @@ private:
     const PackingTunables &tunables_;
     const PlanWatch &watch_;
     DiscPlan plan_;
-    std::vector<int> empty_;              // units that cost nothing
+    std::vector<int> empty_; // units that cost nothing wherever they go
+    // Units that cost nothing only beside their data's first name, by that name's unit (leader,
+    // follower), sorted: elsewhere they would store the data again, so they go with it.
+    std::vector<std::pair<int, int>> followers_;
     std::vector<int> itemUnits_;          // the unit of each item
     std::vector<std::int64_t> itemSizes_; // largest first
     mutable std::vector<int> lastChecked_;
@@ -83,8 +95,20 @@ Planner::Planner(const Catalogue &catalogue, std::vector<std::int64_t> unitCosts
     for (std::size_t index = 0; index < plan_.unitCosts.size(); ++index) {
         const std::int64_t cost = plan_.unitCosts[index];
         const int unit = static_cast<int>(index);
-        (cost > space_.capacity() ? plan_.tooLarge : cost == 0 ? empty_ : itemUnits_).push_back(unit);
+        if (cost > space_.capacity())
+            plan_.tooLarge.push_back(unit);
+        else if (cost > 0)
+            itemUnits_.push_back(unit);
+        else if (const std::optional<int> leader = dataLeader(unit))
+            followers_.emplace_back(*leader, unit);
+        else
+            empty_.push_back(unit);
     }
+    std::sort(followers_.begin(), followers_.end());
+    for (const int unit : std::vector<int>(plan_.tooLarge))
+        for (auto follower = std::lower_bound(followers_.begin(), followers_.end(), std::pair(unit, 0));
+             follower != followers_.end() && follower->first == unit; ++follower)
+            plan_.tooLarge.push_back(follower->second);
     // Sorted once, largest first; equal costs keep the units' order.
     std::stable_sort(itemUnits_.begin(), itemUnits_.end(), [this](int a, int b) {
         return plan_.unitCosts[std::size_t(a)] > plan_.unitCosts[std::size_t(b)];
@@ -116,9 +140,33 @@ std::vector<int> Planner::unitsOf(std::span<const int> items, int number) const
 {
     std::vector<int> units = number == 1 ? empty_ : std::vector<int>{};
     for (const int item : items)
-        units.push_back(itemUnits_[std::size_t(item)]);
+        appendWithFollowers(units, itemUnits_[std::size_t(item)]);
     std::sort(units.begin(), units.end());
     return units;
+}
+
+void Planner::appendWithFollowers(std::vector<int> &units, int unit) const
+{
+    units.push_back(unit);
+    for (auto follower = std::lower_bound(followers_.begin(), followers_.end(), std::pair(unit, 0));
+         follower != followers_.end() && follower->first == unit; ++follower)
+        units.push_back(follower->second);
+}
+
+std::optional<int> Planner::dataLeader(int unit) const
+{
+    const Unit &own = catalogue_.units[std::size_t(unit)];
+    for (int file = own.firstFile; file < own.firstFile + own.fileCount; ++file) {
+        const ScannedFile &name = catalogue_.files[std::size_t(file)];
+        const int first = static_cast<int>(name.dataKey) - 1;
+        if (name.size == 0 || first < 0 || (first >= own.firstFile && first < own.firstFile + own.fileCount))
+            continue;
+        // Units cover the files in order.
+        const auto leader = std::upper_bound(catalogue_.units.begin(), catalogue_.units.end(), first,
+                                             [](int at, const Unit &next) { return at < next.firstFile; });
+        return static_cast<int>(leader - catalogue_.units.begin()) - 1;
+    }
+    return std::nullopt;
 }
 
 std::int64_t Planner::discSize(std::span<const int> units, std::int64_t costs) const
@@ -211,7 +259,7 @@ void Planner::fullestFirst()
                     fill.members = {item};
             }
             for (const int item : failing)
-                plan_.tooLarge.push_back(itemUnits_[std::size_t(item)]);
+                appendWithFollowers(plan_.tooLarge, itemUnits_[std::size_t(item)]);
             fullest.take(failing);
             units = unitsOf(fill.members, number);
         }
@@ -219,7 +267,9 @@ void Planner::fullestFirst()
         addDisc(std::move(units), first.upperBound, first.plainBound);
     }
     for (const int item : fullest.left())
-        plan_.unplaced.push_back(itemUnits_[std::size_t(item)]);
+        appendWithFollowers(plan_.unplaced, itemUnits_[std::size_t(item)]);
+    // Disc 1 takes every unit that costs nothing, and their records alone can be over.
+    mend(0, every);
     if (every)
         plan_.lowerBound = placedBound();
 }
@@ -327,66 +377,95 @@ void Planner::mend(std::size_t from, bool mayAdd)
 {
     if (!space_.check)
         return;
-    std::vector<int> moving;
+    std::vector<std::vector<int>> moving; // a unit with its followers, or a run of units that cost nothing
     std::size_t firstGiving = plan_.discs.size();
     for (std::size_t at = from; at < plan_.discs.size(); ++at) {
         Disc &disc = plan_.discs[at];
-        while (disc.discSize > space_.room) {
-            // The smallest unit that covers the overshoot, else the largest.
-            const std::int64_t overshoot = disc.discSize - space_.room;
-            auto chosen = disc.units.end();
-            std::int64_t chosenCost = 0;
-            bool covers = false;
-            for (auto unit = disc.units.begin(); unit != disc.units.end(); ++unit) {
-                const std::int64_t cost = plan_.unitCosts[std::size_t(*unit)];
-                const bool better = cost >= overshoot ? !covers || cost < chosenCost : !covers && cost > chosenCost;
-                if (cost > 0 && better) {
-                    chosen = unit;
-                    chosenCost = cost;
-                    covers = cost >= overshoot;
-                }
-            }
-            if (chosen == disc.units.end())
-                break;
-            moving.push_back(*chosen);
-            disc.units.erase(chosen);
+        while (disc.discSize > space_.room && !disc.units.empty()) {
+            moving.push_back(takeOver(disc));
             count(disc);
             firstGiving = std::min(firstGiving, at);
         }
     }
-    std::sort(moving.begin(), moving.end(),
-              [this](int a, int b) { return plan_.unitCosts[std::size_t(a)] > plan_.unitCosts[std::size_t(b)]; });
-    for (const int unit : moving) {
-        const std::int64_t cost = plan_.unitCosts[std::size_t(unit)];
-        // Told to stop, a unit tries the last disc only instead of every gap: one check instead
-        // of one a disc, so that a stop is answered at once however many discs there are.
-        const std::size_t firstTried = watch_.keepGoing() || plan_.discs.empty() ? 0 : plan_.discs.size() - 1;
-        bool placed = false;
-        for (std::size_t at = firstTried; at < plan_.discs.size(); ++at) {
-            Disc &disc = plan_.discs[at];
-            if (space_.capacity() - disc.fill < cost)
-                continue;
-            std::vector<int> units = disc.units;
-            units.insert(std::upper_bound(units.begin(), units.end(), unit), unit);
-            if (discSize(units, disc.fill + cost) <= space_.room) {
-                disc.units = std::move(units);
-                count(disc);
-                placed = true;
-                break;
-            }
-        }
-        if (placed)
-            continue;
-        if (!mayAdd)
-            plan_.unplaced.push_back(unit);
-        else if (discSize(std::span(&unit, 1), cost) > space_.room)
-            plan_.tooLarge.push_back(unit);
-        else
-            addDisc({unit}, space_.capacity(), space_.capacity());
-    }
+    std::stable_sort(moving.begin(), moving.end(), [this](const std::vector<int> &a, const std::vector<int> &b) {
+        return plan_.unitCosts[std::size_t(a.front())] > plan_.unitCosts[std::size_t(b.front())];
+    });
+    for (std::vector<int> &group : moving)
+        place(std::move(group), mayAdd);
     // A disc that took units from an earlier one no longer bounds what comes after it.
     for (std::size_t at = firstGiving + 1; at < plan_.discs.size(); ++at)
         plan_.discs[at].upperBound = plan_.discs[at].plainBound = space_.capacity();
+}
+
+std::vector<int> Planner::takeOver(Disc &disc) const
+{
+    // The smallest unit that covers the overshoot, else the largest.
+    const std::int64_t overshoot = disc.discSize - space_.room;
+    auto chosen = disc.units.end();
+    std::int64_t chosenCost = 0;
+    bool covers = false;
+    for (auto unit = disc.units.begin(); unit != disc.units.end(); ++unit) {
+        const std::int64_t cost = plan_.unitCosts[std::size_t(*unit)];
+        const bool better = cost >= overshoot ? !covers || cost < chosenCost : !covers && cost > chosenCost;
+        if (cost > 0 && better) {
+            chosen = unit;
+            chosenCost = cost;
+            covers = cost >= overshoot;
+        }
+    }
+    std::vector<int> group;
+    if (chosen != disc.units.end()) {
+        appendWithFollowers(group, *chosen);
+        for (const int unit : group)
+            disc.units.erase(std::find(disc.units.begin(), disc.units.end(), unit));
+        return group;
+    }
+    // Only units that cost nothing are left, and their records alone are over: the last of them
+    // go, as many as their share of the overshoot, so that thousands of names take a few checks.
+    const std::size_t units = disc.units.size();
+    const auto records = static_cast<double>(std::max<std::int64_t>(1, disc.discSize - space_.overhead));
+    const auto share = static_cast<std::size_t>(static_cast<double>(overshoot) / records * static_cast<double>(units));
+    const std::size_t taken = std::clamp<std::size_t>(share + 1, 1, units);
+    group.assign(disc.units.end() - static_cast<std::ptrdiff_t>(taken), disc.units.end());
+    disc.units.resize(units - taken);
+    return group;
+}
+
+void Planner::place(std::vector<int> group, bool mayAdd)
+{
+    std::int64_t cost = 0;
+    for (const int unit : group)
+        cost += plan_.unitCosts[std::size_t(unit)];
+    // Told to stop, a unit tries the last disc only instead of every gap: one check instead of
+    // one a disc, so that a stop is answered at once however many discs there are.
+    const std::size_t firstTried = watch_.keepGoing() || plan_.discs.empty() ? 0 : plan_.discs.size() - 1;
+    for (std::size_t at = firstTried; at < plan_.discs.size(); ++at) {
+        Disc &disc = plan_.discs[at];
+        if (space_.capacity() - disc.fill < cost)
+            continue;
+        std::vector<int> units = disc.units;
+        for (const int unit : group)
+            units.insert(std::upper_bound(units.begin(), units.end(), unit), unit);
+        if (discSize(units, disc.fill + cost) <= space_.room) {
+            disc.units = std::move(units);
+            count(disc);
+            return;
+        }
+    }
+    std::sort(group.begin(), group.end());
+    if (!mayAdd) {
+        plan_.unplaced.insert(plan_.unplaced.end(), group.begin(), group.end());
+    } else if (discSize(group, cost) <= space_.room) {
+        addDisc(std::move(group), space_.capacity(), space_.capacity());
+    } else if (cost == 0 && group.size() > 1) {
+        // Names that cost nothing, too many for one disc: half and half.
+        std::vector<int> second(group.begin() + static_cast<std::ptrdiff_t>(group.size() / 2), group.end());
+        group.resize(group.size() / 2);
+        place(std::move(group), mayAdd);
+        place(std::move(second), mayAdd);
+    } else {
+        plan_.tooLarge.insert(plan_.tooLarge.end(), group.begin(), group.end());
+    }
 }
 
 } // namespace
