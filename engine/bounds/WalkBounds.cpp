@@ -103,6 +103,9 @@ WalkBounds::Answer WalkBounds::anyAddition(int index, Sum sum, Sum best) const
         if (!reach_->possiblyBetween(index, units_.toUnits(best) - prefix, reachLimit_ - prefix))
             return settledByReach();
     }
+    // The walk goes through the block: what a list for blocks admitting so many files would save.
+    if (most < static_cast<int>(admittingChecks_.size()))
+        admittingChecks_[std::size_t(most)] += static_cast<std::uint64_t>(distinctFrom_[std::size_t(index)]);
     return {true};
 }
 
@@ -164,6 +167,8 @@ std::optional<WalkBounds::Step> WalkBounds::nextStep(Clock::duration walked) con
         const auto sets = static_cast<std::int64_t>(smallSetsExpected(nextSmall));
         small = Step{Kind::smallSets, std::chrono::nanoseconds(sets * nanosPerSmallSet), {}};
         small->cost = paced(small->estimate, smallSetsPrepared_);
+        if (!smallSetsPay(nextSmall, small->cost, walked))
+            small.reset();
     } else if (fourSetsWanted()) {
         const auto sets = static_cast<std::int64_t>(FourSetResidues::setCount(count_ - fourSetsFrom()));
         small = Step{Kind::fourSets, std::chrono::nanoseconds(sets * nanosPerFourSet), {}};
@@ -261,6 +266,19 @@ bool WalkBounds::listSmallSets(const KeepGoing &keepGoing)
     // Nothing listed: a stop, too many sets, or a budget that did not allow it, after which the
     // walk goes on.
     return (smallSets_ && smallSets_->most() == smallSetsTried_) || keepGoing();
+}
+
+// Sets of two and three are listed as the walk's time pays for them. A list for blocks admitting
+// more files pays once going through the blocks that admit exactly so many has taken the walk as
+// long as the list would take: where many files fit, those blocks are few and their sets many.
+bool WalkBounds::smallSetsPay(int most, std::chrono::nanoseconds cost, Clock::duration walked) const
+{
+    if (most <= 3 || tuning_.eager)
+        return true;
+    const double walkedNanos = std::max(0.0, static_cast<double>(std::chrono::nanoseconds(walked).count()));
+    const double nanosPerCheck = walkedNanos / static_cast<double>(std::max<std::uint64_t>(checks_, 1));
+    return static_cast<double>(cost.count()) <=
+           static_cast<double>(admittingChecks_[std::size_t(most)]) * nanosPerCheck;
 }
 
 // The sets of two are at most all pairs; each further size multiplies the sets about as the last

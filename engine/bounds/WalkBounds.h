@@ -124,6 +124,7 @@ private:
     int fourSetsFrom() const;
     Answer settledByReach() const;
     static std::chrono::nanoseconds paced(std::chrono::nanoseconds estimate, const Preparation &kind);
+    bool smallSetsPay(int most, std::chrono::nanoseconds cost, Clock::duration walked) const;
     std::uint64_t smallSetsExpected(int most) const;
     bool listSmallSets(const KeepGoing &keepGoing);
     bool writeFourSets(const KeepGoing &keepGoing);
@@ -148,6 +149,9 @@ private:
     int smallSetsTried_ = 0;                // the most files of the last list tried
     std::size_t smallSetsListedBefore_ = 0; // the sets of the list before the one kept
     std::optional<SmallSubsetSums> smallSets_;
+    // Per count of files a block admits, the checks that going through the blocks that no bound
+    // settled took.
+    mutable std::array<std::uint64_t, 17> admittingChecks_{};
     std::optional<FourSetResidues> fourSets_;
     int fourSetsTriedFrom_ = 255; // where the last table tried began
     // The distinct sizes from each index on: the walk goes through a block by the first file of
