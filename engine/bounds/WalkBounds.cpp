@@ -87,7 +87,7 @@ WalkBounds::Answer WalkBounds::anyAddition(int index, Sum sum, Sum best) const
     // The small sets are exact where they apply; what only the reach rules out counts for it.
     if (smallSets_ && most <= smallSets_->most())
         return {smallSets_->anyBetween(index, floor, ceiling)};
-    // Four files at most: the sets of three or fewer are listed, those of four by remainder.
+    // Four files at most where the lists stopped at three files: those of four by remainder.
     if (most == 4 && smallSets_ && smallSets_->most() == 3) {
         if (!fourSets_) {
             ++fourFileBlocksAt_[std::size_t(index)];

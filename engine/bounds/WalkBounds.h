@@ -32,7 +32,7 @@ struct WalkBoundsTuning {
     // The most files a block may admit for the sums of its sets to be listed (2 and more, as far
     // as the sets stay few; 0 lists none).
     int smallSetsUpTo = 16;
-    // The remainders of the sums of four files, once the sets of three are listed.
+    // The remainders of the sums of four files, where the lists of small sets stop at three.
     bool fourSets = true;
     bool suffixReach = true;
     SuffixReach::Form reachForm = SuffixReach::Form::automatic;
