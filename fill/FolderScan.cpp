@@ -307,7 +307,6 @@ void Scan::linkAsLink(const std::string &path, const struct stat &status, bool i
 void Scan::addFile(std::string_view path, const struct stat &status, std::int64_t size, std::string_view linkTarget,
                    bool inUnit)
 {
-    const std::string_view kept = catalogue_.paths.keep(path, linkTarget);
     if (!inUnit)
         catalogue_.units.push_back(
             {static_cast<int>(catalogue_.files.size()), 0, static_cast<std::uint32_t>(path.size())});
@@ -329,13 +328,8 @@ void Scan::addFile(std::string_view path, const struct stat &status, std::int64_
         if (status.st_nlink > 1 || rules_.followLinks)
             dataKey = firstName_.try_emplace(identityOf(status), dataKey).first->second;
     }
-    ScannedFile &file = catalogue_.files.emplace_back();
-    file.path = kept.substr(0, path.size());
-    file.size = size;
-    file.root = static_cast<std::uint32_t>(catalogue_.roots.size() - 1);
-    file.discPathAt = static_cast<std::uint32_t>(discPathAt_);
-    file.linkTargetLength = static_cast<std::uint32_t>(linkTarget.size());
-    file.dataKey = dataKey;
+    catalogue_.add(path, size, static_cast<std::uint32_t>(catalogue_.roots.size() - 1), discPathAt_, linkTarget)
+        .dataKey = dataKey;
 }
 
 // Opens the unit that the listed `name` belongs to, unless it is open already; false when the

@@ -4,6 +4,8 @@
 
 #include "fill/packing/DiscCountBounds.h"
 #include "fill/packing/DiscElimination.h"
+#include "fill/packing/DiscExchange.h"
+#include "fill/packing/DiscReduction.h"
 #include "fill/packing/FitDecreasing.h"
 #include "fill/packing/FullestFirst.h"
 #include "fill/packing/OneDiscFewer.h"
@@ -31,14 +33,11 @@ std::vector<OrderedDisc> discAfterDisc(std::span<const std::int64_t> descending,
             return {};
         // Now and then, the discs the items left need at least: given up early where that is
         // more than allowed.
-        if (discs.size() % boundEvery == boundEvery - 1) {
-            std::vector<std::int64_t> left;
-            for (const int item : fullest.left())
-                left.push_back(descending[std::size_t(item)]);
-            if (static_cast<std::int64_t>(discs.size()) + discCountBounds(left, capacity, tunables, 0).best() >
+        if (discs.size() % boundEvery == boundEvery - 1 &&
+            static_cast<std::int64_t>(discs.size()) +
+                    discCountBounds(fullest.leftSizeCounts(), capacity, tunables, 0).best() >
                 mostDiscs)
-                return {};
-        }
+            return {};
         std::int64_t room = capacity;
         int first = -1;
         if (largestFirst) {
@@ -58,6 +57,37 @@ std::vector<OrderedDisc> discAfterDisc(std::span<const std::int64_t> descending,
         discs.push_back(std::move(disc));
     }
     return discs;
+}
+
+// The discs that some plan with the fewest discs holds, and the rest first-fit or best-fit
+// decreasing, brought to fewer discs by trades. Raises `lower` by the bound on the rest.
+Packing reducedAndTraded(std::span<const std::int64_t> descending, std::int64_t capacity, int wanted,
+                         const PackingTunables &tunables, int &lower, const KeepGoing &keepGoing)
+{
+    const ReducedDiscs reduced = reduceDiscs(descending, capacity);
+    Packing plan{reduced.fixed};
+    if (reduced.rest.empty()) {
+        lower = std::max(lower, plan.discCount());
+        return plan;
+    }
+    std::vector<std::int64_t> rest;
+    for (const int item : reduced.rest)
+        rest.push_back(descending[std::size_t(item)]);
+    const int fixed = reduced.fixedCount();
+    lower = std::max(lower, fixed + discCountBounds(rest, capacity, tunables, wanted - fixed).best());
+    Packing firstFit = firstFitDecreasing(rest, capacity);
+    Packing bestFit = bestFitDecreasing(rest, capacity);
+    ExchangeEffort effort;
+    const Packing traded =
+        exchangeIntoFewerDiscs(rest, capacity, firstFit.discCount() <= bestFit.discCount() ? firstFit : bestFit,
+                               lower - fixed, tunables, effort, keepGoing);
+    for (const DiscItems &disc : traded.discs) {
+        DiscItems items;
+        for (const int at : disc)
+            items.push_back(reduced.rest[std::size_t(at)]);
+        plan.discs.push_back(std::move(items));
+    }
+    return plan;
 }
 
 Packing packingOf(const std::vector<OrderedDisc> &discs)
@@ -97,9 +127,9 @@ FewestDiscs fewestDiscs(std::span<const std::int64_t> descending, std::int64_t c
         lower = paired->discCount(); // exact
         consider(std::move(*paired));
     } else {
-        Packing firstFit = firstFitDecreasing(descending, capacity);
-        Packing bestFit = bestFitDecreasing(descending, capacity);
-        consider(firstFit.discCount() <= bestFit.discCount() ? std::move(firstFit) : std::move(bestFit));
+        // Best fit is kept where it needs fewer discs; the other plan goes at once.
+        consider(firstFitDecreasing(descending, capacity));
+        consider(bestFitDecreasing(descending, capacity));
         // Disc after disc fullest is kept where it needs no more discs: its order is the one
         // wanted, and its discs are proven already.
         std::vector<OrderedDisc> fullest =
@@ -143,6 +173,14 @@ FewestDiscs fewestDiscs(std::span<const std::int64_t> descending, std::int64_t c
             Packing fewer = eliminateDiscs(descending, capacity, best, lower, tunables, effort, keepGoing);
             if (fewer.discCount() < best.discCount())
                 consider(std::move(fewer));
+        }
+        // Where the improvement reaches the bound alone, its plan stays as it was: trades give
+        // other plans of as many discs, whose order proves other discs fullest.
+        if (best.discCount() > lower && keepGoing()) {
+            const int before = lower;
+            consider(reducedAndTraded(descending, capacity, best.discCount(), tunables, lower, keepGoing));
+            if (lower > before)
+                report();
         }
         searchExactly(stepsLeft);
     }

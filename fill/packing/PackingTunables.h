@@ -20,8 +20,10 @@ struct PackingTunables {
     std::int64_t poolGrowth = 8;
     // Steps per pool item of the look for a fill that proves itself.
     std::int64_t poolPairSteps = 16;
-    // The default effort: disc refills of the improvement, items looked at by the exact search.
+    // The default effort: disc refills of the improvement, sets of items compared by the trades
+    // between discs, items looked at by the exact search.
     std::int64_t improvementSteps = std::int64_t(1) << 21;
+    std::int64_t exchangeSteps = std::int64_t(1) << 23;
     std::int64_t exactSteps = std::int64_t(1) << 24;
     // Items waiting to be placed that one disc's refill is offered at most.
     std::int64_t refillOffered = 24;
@@ -36,6 +38,8 @@ inline constexpr std::tuple packingTunableRanges{
     TunableRange<PackingTunables, std::int64_t>{"poolGrowth", &PackingTunables::poolGrowth, 2, 1024},
     TunableRange<PackingTunables, std::int64_t>{"poolPairSteps", &PackingTunables::poolPairSteps, 1, 1024},
     TunableRange<PackingTunables, std::int64_t>{"improvementSteps", &PackingTunables::improvementSteps, 0,
+                                                std::int64_t(1) << 40},
+    TunableRange<PackingTunables, std::int64_t>{"exchangeSteps", &PackingTunables::exchangeSteps, 0,
                                                 std::int64_t(1) << 40},
     TunableRange<PackingTunables, std::int64_t>{"exactSteps", &PackingTunables::exactSteps, 0, std::int64_t(1) << 40},
     TunableRange<PackingTunables, std::int64_t>{"refillOffered", &PackingTunables::refillOffered, 1, 40},

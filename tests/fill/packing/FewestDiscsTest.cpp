@@ -3,6 +3,8 @@
 // and with tunables drawn from their ranges.
 #include "fill/packing/FewestDiscs.h"
 #include "fill/packing/DiscCountBounds.h"
+#include "fill/packing/DiscExchange.h"
+#include "fill/packing/DiscReduction.h"
 #include "fill/packing/FitDecreasing.h"
 #include "fill/packing/FullestByUnits.h"
 #include "fill/packing/FullestFirst.h"
@@ -152,6 +154,61 @@ TEST(FewestDiscs, StartsPlaceEveryItemAndPairsAreExactWhereNoThreeFit)
             EXPECT_EQ(paired->discCount(), small.fewest);
         }
     }
+}
+
+// The discs set apart hold every item once with the rest, each fits, and with the fewest discs
+// for the rest they make the fewest for all.
+TEST(FewestDiscs, ReductionSetsApartOnlyDiscsOfAPlanWithTheFewest)
+{
+    int setApart = 0;
+    for (const SmallCase &small : smallCases(51, 600)) {
+        SCOPED_TRACE(small.name());
+        const ReducedDiscs reduced = reduceDiscs(small.sizes, small.capacity);
+        Packing packing{reduced.fixed};
+        EXPECT_TRUE(std::is_sorted(reduced.rest.begin(), reduced.rest.end()));
+        std::vector<std::int64_t> rest;
+        for (const int item : reduced.rest) {
+            packing.discs.push_back({item});
+            rest.push_back(small.sizes[std::size_t(item)]);
+        }
+        expectPacking(packing, small.sizes, small.capacity);
+        EXPECT_EQ(reduced.fixedCount() + fewestDiscsByEnumeration(rest, small.capacity), small.fewest);
+        setApart += reduced.fixedCount();
+    }
+    EXPECT_GT(setApart, 600);
+}
+
+// From first-fit decreasing, the trades give a plan that holds every item, with no more discs
+// than the start and no fewer than needed.
+TEST(FewestDiscs, TradesGivePlansOfEveryItemWithinTheStartsDiscs)
+{
+    PackingTunables tunables;
+    tunables.exchangeSteps = std::int64_t(1) << 14;
+    for (const SmallCase &small : smallCases(52, 400)) {
+        SCOPED_TRACE(small.name());
+        const Packing start = firstFitDecreasing(small.sizes, small.capacity);
+        ExchangeEffort effort;
+        const Packing traded = exchangeIntoFewerDiscs(small.sizes, small.capacity, start, 1, tunables, effort, going);
+        expectPacking(traded, small.sizes, small.capacity);
+        EXPECT_LE(traded.discCount(), start.discCount());
+        EXPECT_GE(traded.discCount(), small.fewest);
+    }
+}
+
+// Twelve sizes that fill three discs but for 1,034 bytes in all. Where the exact search cannot
+// run (given no steps here, as on a thousand items), taking discs apart ends on four; trading
+// items between discs finds three.
+TEST(FewestDiscs, TradesFindTheFewestWhereTakingDiscsApartDoesNot)
+{
+    const std::vector<std::int64_t> sizes{38699, 34713, 30018, 29575, 26024, 25304,
+                                          22961, 22110, 21355, 17712, 15315, 15180};
+    PackingTunables tunables;
+    tunables.exactSteps = 0;
+    const FewestDiscs fewest = fewestDiscs(sizes, 100000, tunables, {}, {going, {}});
+    EXPECT_EQ(fewest.discs.size(), 3U);
+    EXPECT_TRUE(fewest.minimal());
+    tunables.exchangeSteps = 0;
+    EXPECT_EQ(fewestDiscs(sizes, 100000, tunables, {}, {going, {}}).discs.size(), 4U);
 }
 
 // Disc after disc with the pools' tunables drawn from their ranges: every fill within its room,
