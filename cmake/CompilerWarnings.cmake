@@ -9,6 +9,11 @@ function(zepu_set_warnings target)
     -Wconversion -Wsign-conversion)
   if(ZEPU_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
+    # GCC 12 at -O3 warns of overlapping copies in "text" + std::string (its bug 105329) and of
+    # a std::function copied before it is set: the warnings stay, but no longer fail a Release build.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+      target_compile_options(${target} PRIVATE -Wno-error=restrict -Wno-error=maybe-uninitialized)
+    endif()
   endif()
 endfunction()
 

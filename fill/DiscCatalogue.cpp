@@ -48,8 +48,9 @@ std::optional<std::string> unlistableFile(const Catalogue &catalogue, const std:
     if (form == CatalogueForm::null)
         return found;
     forEachFile(catalogue, units, [&](const ScannedFile &file) {
-        if (!found && file.path.find('\n') != std::string::npos)
-            found = file.path;
+        if (!found && (catalogue.folderOf(file).prefix.find('\n') != std::string_view::npos ||
+                       file.ownName().find('\n') != std::string_view::npos))
+            found = catalogue.path(file);
     });
     return found;
 }
@@ -59,13 +60,13 @@ void writeCatalogue(std::ostream &out, const Catalogue &catalogue, const std::ve
     forEachFile(catalogue, units, [&](const ScannedFile &file) {
         switch (form) {
         case CatalogueForm::graft:
-            out << graftEscaped(file.discPath()) << '=' << graftEscaped(file.path) << '\n';
+            out << graftEscaped(catalogue.discPath(file)) << '=' << graftEscaped(catalogue.path(file)) << '\n';
             break;
         case CatalogueForm::paths:
-            out << file.path << '\n';
+            out << catalogue.folderOf(file).prefix << file.ownName() << '\n';
             break;
         case CatalogueForm::null:
-            out << file.path << '\0';
+            out << catalogue.folderOf(file).prefix << file.ownName() << '\0';
             break;
         }
     });

@@ -11,9 +11,11 @@
 
 namespace {
 
-ImageEntry entryOf(const ScannedFile &file)
+// `path` holds the file's path on the disc, which the entry views.
+ImageEntry entryOf(const Catalogue &catalogue, const ScannedFile &file, std::string &path)
 {
-    return {file.discPath(), file.size, file.linkTarget(), file.dataKey};
+    path = catalogue.discPath(file);
+    return {path, file.size, file.linkTarget(), file.dataKey};
 }
 
 } // namespace
@@ -22,12 +24,13 @@ ImagePlanning isoImagePlanning(const Catalogue &catalogue, std::int64_t room)
 {
     ImagePlanning planning;
     planning.unitCosts.reserve(catalogue.units.size());
+    std::string path;
     for (const Unit &unit : catalogue.units) {
         std::int64_t bytes = 0;
         for (int file = unit.firstFile; file < unit.firstFile + unit.fileCount; ++file) {
             const ScannedFile &scanned = catalogue.files[std::size_t(file)];
             const bool firstCopy = scanned.dataKey == 0 || scanned.dataKey == static_cast<std::uint32_t>(file) + 1;
-            bytes = std::min(largestSize + 1, bytes + isoEntryLeastBytes(entryOf(scanned), firstCopy));
+            bytes = std::min(largestSize + 1, bytes + isoEntryLeastBytes(entryOf(catalogue, scanned, path), firstCopy));
         }
         // Whole sectors, rounded down: still a lower bound, and sizes that share the sector as
         // their divisor keep the search as quick as with -b 2048.
@@ -46,11 +49,11 @@ ImageSize discImageSize(const Catalogue &catalogue, std::span<const int> units)
     for (const int unit : units)
         fileCount += static_cast<std::size_t>(catalogue.units[std::size_t(unit)].fileCount);
     entries.reserve(fileCount);
-    for (std::size_t next = 0; next < units.size(); ++next) {
-        catalogue.fetchAhead(units, next);
-        const Unit &files = catalogue.units[std::size_t(units[next])];
+    std::vector<std::string> paths(fileCount); // what the entries view
+    for (const int unit : units) {
+        const Unit &files = catalogue.units[std::size_t(unit)];
         for (int file = files.firstFile; file < files.firstFile + files.fileCount; ++file)
-            entries.push_back(entryOf(catalogue.files[std::size_t(file)]));
+            entries.push_back(entryOf(catalogue, catalogue.files[std::size_t(file)], paths[entries.size()]));
     }
     return isoImageSize(entries);
 }

@@ -79,6 +79,7 @@ private:
     const FullestSubsetLimits &limits_;
     const PackingTunables &tunables_;
     const PlanWatch &watch_;
+    std::vector<std::int64_t> costs_; // of each unit: kept out of plan_ until the end, as plans are copied
     DiscPlan plan_;
     std::vector<int> empty_; // units that cost nothing wherever they go
     // Units that cost nothing only beside their data's first name, by that name's unit (leader,
@@ -93,11 +94,11 @@ private:
 Planner::Planner(const Catalogue &catalogue, std::vector<std::int64_t> unitCosts, const DiscRequest &request,
                  const FullestSubsetLimits &limits, const PlanWatch &watch)
     : catalogue_(catalogue), request_(request), space_(request.space), limits_(limits), tunables_(request.tunables),
-      watch_(watch)
+      watch_(watch), costs_(std::move(unitCosts))
 {
-    plan_.unitCosts = std::move(unitCosts);
-    for (std::size_t index = 0; index < plan_.unitCosts.size(); ++index) {
-        const std::int64_t cost = plan_.unitCosts[index];
+    itemUnits_.reserve(costs_.size());
+    for (std::size_t index = 0; index < costs_.size(); ++index) {
+        const std::int64_t cost = costs_[index];
         const int unit = static_cast<int>(index);
         if (cost > space_.capacity())
             plan_.tooLarge.push_back(unit);
@@ -114,11 +115,11 @@ Planner::Planner(const Catalogue &catalogue, std::vector<std::int64_t> unitCosts
              follower != followers_.end() && follower->first == unit; ++follower)
             plan_.tooLarge.push_back(follower->second);
     // Sorted once, largest first; equal costs keep the units' order.
-    std::stable_sort(itemUnits_.begin(), itemUnits_.end(), [this](int a, int b) {
-        return plan_.unitCosts[std::size_t(a)] > plan_.unitCosts[std::size_t(b)];
-    });
+    std::stable_sort(itemUnits_.begin(), itemUnits_.end(),
+                     [this](int a, int b) { return costs_[std::size_t(a)] > costs_[std::size_t(b)]; });
+    itemSizes_.reserve(itemUnits_.size());
     for (const int unit : itemUnits_)
-        itemSizes_.push_back(plan_.unitCosts[std::size_t(unit)]);
+        itemSizes_.push_back(costs_[std::size_t(unit)]);
 }
 
 DiscPlan Planner::run() &&
@@ -129,6 +130,7 @@ DiscPlan Planner::run() &&
         fullestFirst();
     std::sort(plan_.tooLarge.begin(), plan_.tooLarge.end());
     std::sort(plan_.unplaced.begin(), plan_.unplaced.end());
+    plan_.unitCosts = std::move(costs_);
     return std::move(plan_);
 }
 
@@ -190,7 +192,7 @@ void Planner::count(Disc &disc) const
     disc.fileCount = 0;
     disc.filesSize = 0;
     for (const int unit : disc.units) {
-        disc.fill += plan_.unitCosts[std::size_t(unit)];
+        disc.fill += costs_[std::size_t(unit)];
         const Unit &files = catalogue_.units[std::size_t(unit)];
         disc.fileCount += files.fileCount;
         for (int file = files.firstFile; file < files.firstFile + files.fileCount; ++file)
@@ -373,7 +375,7 @@ void Planner::fewestDiscs()
         if (plan_.tooLarge.size() > tooLarge)
             plan_.lowerBound = placedBound(); // units that fail the check alone were counted
         if (!kept || plan_.discs.size() < kept->discs.size())
-            kept = plan_;
+            kept = std::move(plan_);
     }
     if (!kept) {
         plan_ = std::move(*sequential);
@@ -403,15 +405,12 @@ std::int64_t Planner::excessPerUnit() const
 
 int Planner::placedBound() const
 {
-    // The items are in descending order already: those on a disc are taken in it.
-    std::vector<char> onDisc(plan_.unitCosts.size(), 0);
+    std::vector<std::int64_t> placed;
     for (const Disc &disc : plan_.discs)
         for (const int unit : disc.units)
-            onDisc[std::size_t(unit)] = 1;
-    std::vector<std::int64_t> placed;
-    for (std::size_t item = 0; item < itemUnits_.size(); ++item)
-        if (onDisc[std::size_t(itemUnits_[item])])
-            placed.push_back(itemSizes_[item]);
+            if (costs_[std::size_t(unit)] > 0)
+                placed.push_back(costs_[std::size_t(unit)]);
+    std::sort(placed.begin(), placed.end(), std::greater<>());
     return std::max(1,
                     discCountBounds(placed, space_.capacity(), tunables_, static_cast<int>(plan_.discs.size())).best());
 }
@@ -431,7 +430,7 @@ void Planner::mend(std::size_t from, bool mayAdd)
         }
     }
     std::stable_sort(moving.begin(), moving.end(), [this](const std::vector<int> &a, const std::vector<int> &b) {
-        return plan_.unitCosts[std::size_t(a.front())] > plan_.unitCosts[std::size_t(b.front())];
+        return costs_[std::size_t(a.front())] > costs_[std::size_t(b.front())];
     });
     for (std::vector<int> &group : moving)
         place(std::move(group), mayAdd);
@@ -448,7 +447,7 @@ std::vector<int> Planner::takeOver(Disc &disc) const
     std::int64_t chosenCost = 0;
     bool covers = false;
     for (auto unit = disc.units.begin(); unit != disc.units.end(); ++unit) {
-        const std::int64_t cost = plan_.unitCosts[std::size_t(*unit)];
+        const std::int64_t cost = costs_[std::size_t(*unit)];
         const bool better = cost >= overshoot ? !covers || cost < chosenCost : !covers && cost > chosenCost;
         if (cost > 0 && better) {
             chosen = unit;
@@ -478,7 +477,7 @@ void Planner::place(std::vector<int> group, bool mayAdd)
 {
     std::int64_t cost = 0;
     for (const int unit : group)
-        cost += plan_.unitCosts[std::size_t(unit)];
+        cost += costs_[std::size_t(unit)];
     // Told to stop, a unit tries the last disc only instead of every gap: one check instead of
     // one a disc, so that a stop is answered at once however many discs there are.
     const std::size_t firstTried = watch_.keepGoing() || plan_.discs.empty() ? 0 : plan_.discs.size() - 1;

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <numeric>
 #include <sys/stat.h>
+#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -132,8 +133,11 @@ private:
     std::unordered_set<EntryKey, EntryKeyHash> givenEntries_; // given files and listed names
     std::string lastFolder_;                                  // of the given file or listed name before
     Identity lastFolderIdentity_;
-    std::unordered_map<Identity, std::size_t, IdentityHash> dataUnit_;    // of a file with several names
-    std::unordered_map<Identity, std::uint32_t, IdentityHash> firstName_; // the same, its first name's dataKey
+    std::unordered_map<Identity, std::size_t, IdentityHash> dataUnit_; // of a file with several names
+    // Files that may have another name here, with their index; each gets the key of its first
+    // name once the scan ends. A list takes less memory than a map, and with --follow every file
+    // is on it.
+    std::vector<std::pair<Identity, std::uint32_t>> named_;
     std::string firstSpecial_;
     std::int64_t foldersListed_ = 0;      // folders named in --files-from lists
     std::optional<std::string> listUnit_; // the path on the disc of the listed unit open last
@@ -153,6 +157,15 @@ void Scan::special(const std::string &path)
 
 void Scan::finish()
 {
+    std::sort(named_.begin(), named_.end(), [](const auto &a, const auto &b) {
+        return std::tie(a.first.device, a.first.inode, a.second) < std::tie(b.first.device, b.first.inode, b.second);
+    });
+    for (std::size_t at = 0; at < named_.size(); ++at) {
+        const bool first = at == 0 || !(named_[at - 1].first == named_[at].first);
+        catalogue_.files[named_[at].second].dataKey =
+            first ? named_[at].second + 1 : catalogue_.files[named_[at - 1].second].dataKey;
+    }
+    named_ = {};
     if (catalogue_.passedOver > namedWarnings)
         warn_("and " + std::to_string(catalogue_.passedOver - namedWarnings) +
               " more folders or files that could not be read");
@@ -307,7 +320,6 @@ void Scan::linkAsLink(const std::string &path, const struct stat &status, bool i
 void Scan::addFile(std::string_view path, const struct stat &status, std::int64_t size, std::string_view linkTarget,
                    bool inUnit)
 {
-    const std::string_view kept = catalogue_.paths.keep(path, linkTarget);
     if (!inUnit)
         catalogue_.units.push_back(
             {static_cast<int>(catalogue_.files.size()), 0, static_cast<std::uint32_t>(path.size())});
@@ -327,15 +339,10 @@ void Scan::addFile(std::string_view path, const struct stat &status, std::int64_
     if (known && linkTarget.empty()) {
         dataKey = static_cast<std::uint32_t>(catalogue_.files.size() + 1);
         if (status.st_nlink > 1 || rules_.followLinks)
-            dataKey = firstName_.try_emplace(identityOf(status), dataKey).first->second;
+            named_.emplace_back(identityOf(status), static_cast<std::uint32_t>(catalogue_.files.size()));
     }
-    ScannedFile &file = catalogue_.files.emplace_back();
-    file.path = kept.substr(0, path.size());
-    file.size = size;
-    file.root = static_cast<std::uint32_t>(catalogue_.roots.size() - 1);
-    file.discPathAt = static_cast<std::uint32_t>(discPathAt_);
-    file.linkTargetLength = static_cast<std::uint32_t>(linkTarget.size());
-    file.dataKey = dataKey;
+    catalogue_.add(path, size, static_cast<std::uint32_t>(catalogue_.roots.size() - 1), discPathAt_, linkTarget)
+        .dataKey = dataKey;
 }
 
 // Opens the unit that the listed `name` belongs to, unless it is open already; false when the

@@ -29,10 +29,11 @@ int makeParents(const std::string &top, std::string_view path)
     return 0;
 }
 
-std::string linkInto(const std::string &top, const ScannedFile &file, bool symbolic)
+std::string linkInto(const std::string &top, const Catalogue &catalogue, const ScannedFile &file, bool symbolic)
 {
-    const std::string to = top + "/" + std::string(file.discPath());
-    if (const int error = makeParents(top, file.discPath()))
+    const std::string onDisc = catalogue.discPath(file);
+    const std::string to = top + "/" + onDisc;
+    if (const int error = makeParents(top, onDisc))
         return failure("cannot make the folders of " + to, error);
     if (!file.linkTarget().empty()) {
         if (symlink(std::string(file.linkTarget()).c_str(), to.c_str()) != 0)
@@ -40,7 +41,7 @@ std::string linkInto(const std::string &top, const ScannedFile &file, bool symbo
         return {};
     }
     // A followed link's path names the file it leads to: that file is linked, not the link.
-    const std::string from(file.path);
+    const std::string from = catalogue.path(file);
     if (!symbolic && linkat(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), AT_SYMLINK_FOLLOW) == 0)
         return {};
     if (!symbolic && errno != EXDEV && errno != EPERM)
@@ -85,7 +86,7 @@ std::string makeLinkFolder(const std::string &dir, int number, const Catalogue &
     for (const int unit : units) {
         const Unit &files = catalogue.units[std::size_t(unit)];
         for (int file = files.firstFile; reason.empty() && file < files.firstFile + files.fileCount; ++file)
-            reason = linkInto(building, catalogue.files[std::size_t(file)], symbolic);
+            reason = linkInto(building, catalogue, catalogue.files[std::size_t(file)], symbolic);
     }
     const std::string folder = linkFolderName(dir, number);
     std::error_code error;

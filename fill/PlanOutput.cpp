@@ -71,7 +71,18 @@ void writeList(std::ostream &out, const Catalogue &catalogue, const DiscPlan &pl
             continue;
         const std::vector<int> &units = plan.discs[at].units;
         for (std::size_t next = 0; next < units.size(); ++next) {
-            catalogue.fetchAhead(units, next);
+            // A disc's units lie anywhere among a million: their records are fetched ahead.
+            constexpr std::size_t ahead = 8;
+            if (next + 2 * ahead < units.size())
+                __builtin_prefetch(&catalogue.units[std::size_t(units[next + 2 * ahead])]);
+            if (next + ahead < units.size()) {
+                const Unit &later = catalogue.units[std::size_t(units[next + ahead])];
+                __builtin_prefetch(&catalogue.files[std::size_t(later.firstFile)]);
+            }
+            if (next + ahead / 2 < units.size()) {
+                const Unit &later = catalogue.units[std::size_t(units[next + ahead / 2])];
+                __builtin_prefetch(catalogue.files[std::size_t(later.firstFile)].name);
+            }
             const Unit &files = catalogue.units[std::size_t(units[next])];
             for (int file = files.firstFile; file < files.firstFile + files.fileCount; ++file) {
                 const ScannedFile &scanned = catalogue.files[std::size_t(file)];
@@ -79,7 +90,8 @@ void writeList(std::ostream &out, const Catalogue &catalogue, const DiscPlan &pl
                 line += '\t';
                 appendNumber(scanned.size);
                 line += '\t';
-                appendListField(line, scanned.path);
+                appendListField(line, catalogue.folderOf(scanned).prefix);
+                appendListField(line, scanned.ownName());
                 line += '\n';
                 if (line.size() >= block) {
                     out.write(line.data(), static_cast<std::streamsize>(line.size()));
@@ -97,8 +109,10 @@ void writeNulPaths(std::ostream &out, const Catalogue &catalogue, const DiscPlan
         return;
     for (const int unit : plan.discs[std::size_t(disc - 1)].units) {
         const Unit &files = catalogue.units[std::size_t(unit)];
-        for (int file = files.firstFile; file < files.firstFile + files.fileCount; ++file)
-            out << catalogue.files[std::size_t(file)].path << '\0';
+        for (int file = files.firstFile; file < files.firstFile + files.fileCount; ++file) {
+            const ScannedFile &scanned = catalogue.files[std::size_t(file)];
+            out << catalogue.folderOf(scanned).prefix << scanned.ownName() << '\0';
+        }
     }
 }
 
@@ -111,7 +125,7 @@ void writeJson(std::ostream &out, const Catalogue &catalogue, const DiscPlan &pl
             const Unit &files = catalogue.units[std::size_t(unit)];
             for (int file = files.firstFile; file < files.firstFile + files.fileCount; ++file) {
                 const ScannedFile &scanned = catalogue.files[std::size_t(file)];
-                out << separator << indent << "{\"path\": " << jsonString(scanned.path)
+                out << separator << indent << "{\"path\": " << jsonString(catalogue.path(scanned))
                     << ", \"size\": " << scanned.size;
                 if (!scanned.linkTarget().empty())
                     out << ", \"link\": " << jsonString(scanned.linkTarget());

@@ -21,8 +21,9 @@ writing graft-point catalogues) and measures every disc's real image: the larger
 -s MEDIUM with its own 420000-byte reserve, its path lists measured the same way.
 
 --million adds 1,000,000 files (photo sizes) onto dvd, zepu-fill against fpart crawling the same
-tree in the same run; --whole-megabytes adds 3,000 files of whole megabytes plus a few bytes onto
-cd74 without blocks, the family where each disc's proof is hardest."""
+tree in the same run (and with --baseline OTHER an older zepu-fill on it too); --whole-megabytes
+adds 3,000 files of whole megabytes plus a few bytes onto cd74 without blocks, the family where
+each disc's proof is hardest."""
 
 import argparse
 import json
@@ -348,13 +349,21 @@ def million(tool, arguments):
     try:
         rng = random.Random(1000000)
         make_folder(scratch, [photos(rng) for _ in range(1000000)], per_folder=1000)
-        for label, command in (("zepu-fill --all", [tool, "--all", "--image", "none", "-b", str(BLOCK), "-s", "dvd",
-                                                     scratch]),
-                               ("fpart", ["fpart", "-s", str(MEDIA["dvd"]), "-r", str(BLOCK), scratch])):
+        tools = [("zepu-fill --all", tool)] + ([("baseline --all", arguments.baseline)] if arguments.baseline else [])
+        commands = [(label, [path, "--all", "--image", "none", "-b", str(BLOCK), "-s", "dvd", scratch])
+                    for label, path in tools]
+        commands.append(("fpart", ["fpart", "-s", str(MEDIA["dvd"]), "-r", str(BLOCK), scratch]))
+        plans = set()
+        for label, command in commands:
             cpu, peak, done = timed(command)
-            discs = (done.stderr.strip().splitlines()[-1] if label.startswith("zepu")
+            if label != "fpart":
+                plans.add(done.stdout)
+            discs = (done.stderr.strip().splitlines()[-1] if label != "fpart"
                      else done.stdout.strip().splitlines()[-1].split("\t")[0] + " discs")
             print(f"1000000 files, dvd: {label:16} CPU {cpu:6.2f} s, {peak:6.1f} MiB, {discs}", flush=True)
+        if arguments.baseline:
+            print(f"1000000 files, dvd: the baseline's plan is {'the same' if len(plans) == 1 else 'NOT the same'}",
+                  flush=True)
     finally:
         shutil.rmtree(scratch)
 
@@ -386,6 +395,8 @@ def main():
                         help="also plan ISO images and measure each disc's real image (zepu-fill, dirsplit)")
     parser.add_argument("--million", action="store_true", help="add 1,000,000 files onto dvd (about 70 s)")
     parser.add_argument("--whole-megabytes", action="store_true", help="add the whole-megabyte family")
+    parser.add_argument("--baseline", help="with --million, also run this zepu-fill (an older build) on the same "
+                                           "tree and say whether both print the same plan")
     arguments = parser.parse_args()
 
     print(f"{'case':28} {'discs':>6} {'bound':>6} {'minimal':>7} {'fullest':>11} {'CPU s':>6} {'MiB':>6} | "

@@ -38,34 +38,77 @@ bool radixSort(std::vector<Entry> &entries, std::vector<Entry> &spare, Entry lar
     return true;
 }
 
-// Writes every set of at most `most` sizes whose sum is within the limit.
-bool listSets(std::span<const std::int64_t> sizes, std::int64_t limit, int most, std::vector<Entry> &entries,
-              KeepGoingEvery &asking)
+enum class Listing { done, tooMany, stopped };
+
+// Adds the sets that begin with a set of `sum` and go on with sizes from ascending[from ..],
+// while they stay within `cap`; each run of equal sizes gives each count of them once.
+Listing extend(std::span<const std::int64_t> ascending, std::size_t from, std::int64_t sum, std::int64_t cap,
+               unsigned mark, std::size_t largestCount, std::vector<Entry> &entries, KeepGoingEvery &asking)
 {
-    const std::size_t count = sizes.size();
-    for (std::size_t first = 0; first < count; ++first) {
-        const std::int64_t one = sizes[first];
-        if (one > limit)
-            continue;
-        const auto mark = static_cast<unsigned>(first + 1);
-        entries.push_back(MarkedSums::entry(one, mark));
-        for (std::size_t second = first + 1; most >= 2 && second < count; ++second) {
-            const std::int64_t two = one + sizes[second];
-            if (two > limit)
-                continue;
-            entries.push_back(MarkedSums::entry(two, mark));
-            for (std::size_t third = second + 1; most >= 3 && third < count; ++third) {
-                const std::int64_t three = two + sizes[third];
-                if (three <= limit)
-                    entries.push_back(MarkedSums::entry(three, mark));
-                if (!asking())
-                    return false;
-            }
-            if (!asking())
-                return false;
-        }
+    for (std::size_t next = from; next < ascending.size();) {
+        if (ascending[next] > cap - sum)
+            break;
+        if (entries.size() == largestCount)
+            return Listing::tooMany;
+        entries.push_back(MarkedSums::entry(sum + ascending[next], mark));
+        if (!asking())
+            return Listing::stopped;
+        const Listing deeper =
+            extend(ascending, next + 1, sum + ascending[next], cap, mark, largestCount, entries, asking);
+        if (deeper != Listing::done)
+            return deeper;
+        next = static_cast<std::size_t>(
+            std::upper_bound(ascending.begin() + std::ptrdiff_t(next), ascending.end(), ascending[next]) -
+            ascending.begin());
     }
-    return true;
+    return Listing::done;
+}
+
+// The sum of the `count` smallest of `size` and the `ascending` sizes, or `limit` + 1 when that is
+// more; there must be at least count - 1 of them.
+std::int64_t smallestTotal(std::int64_t size, std::span<const std::int64_t> ascending, std::size_t count,
+                           std::int64_t limit)
+{
+    const auto totalOf = [limit](std::int64_t first, std::span<const std::int64_t> others) {
+        std::int64_t total = first;
+        for (const std::int64_t other : others) {
+            if (total > limit || other > limit - total)
+                return limit + 1;
+            total += other;
+        }
+        return std::min(total, limit + 1);
+    };
+    const std::int64_t withSize = totalOf(std::min(size, limit + 1), ascending.first(count - 1));
+    if (ascending.size() < count)
+        return withSize;
+    return std::min(withSize, totalOf(0, ascending.first(count)));
+}
+
+// Writes every set whose sum stays within the limit and below what the `most + 1` smallest sizes
+// from its first index on add up to: such a set holds at most `most` sizes, and every set that
+// fills a block admitting at most `most` more files from that index or one before it is among
+// them. From the last index back, the sizes after it kept in ascending order.
+Listing listSets(std::span<const std::int64_t> sizes, std::int64_t limit, int most, std::size_t largestCount,
+                 std::vector<Entry> &entries, KeepGoingEvery &asking)
+{
+    const auto fitting = static_cast<std::size_t>(most) + 1;
+    std::vector<std::int64_t> after;
+    for (std::size_t first = sizes.size(); first-- > 0;) {
+        if (first + 1 < sizes.size())
+            after.insert(std::upper_bound(after.begin(), after.end(), sizes[first + 1]), sizes[first + 1]);
+        const std::int64_t size = sizes[first];
+        const std::int64_t cap = after.size() + 1 < fitting ? limit : smallestTotal(size, after, fitting, limit) - 1;
+        if (size > cap)
+            continue;
+        if (entries.size() == largestCount)
+            return Listing::tooMany;
+        const auto mark = static_cast<unsigned>(first + 1);
+        entries.push_back(MarkedSums::entry(size, mark));
+        const Listing listed = extend(after, 0, size, cap, mark, largestCount, entries, asking);
+        if (listed != Listing::done)
+            return listed;
+    }
+    return Listing::done;
 }
 
 // Keeps each sum once, with the largest of its marks: the last of its run once sorted.
@@ -86,34 +129,26 @@ bool keepLargestMarks(std::vector<Entry> &entries, KeepGoingEvery &asking)
 
 } // namespace
 
-std::uint64_t SmallSubsetSums::setCount(int sizeCount, int most)
-{
-    const auto n = static_cast<std::uint64_t>(sizeCount);
-    std::uint64_t sets = n;
-    if (most >= 2)
-        sets += n * (n - 1) / 2;
-    if (most >= 3 && n >= 2)
-        sets += n * (n - 1) * (n - 2) / 6;
-    return sets;
-}
-
 std::optional<SmallSubsetSums> SmallSubsetSums::build(std::span<const std::int64_t> sizes, std::int64_t limit, int most,
-                                                      MemoryBudget &budget, const KeepGoing &keepGoing)
+                                                      std::size_t largestCount, MemoryBudget &budget,
+                                                      const KeepGoing &keepGoing)
 {
-    if (most < 1 || most > 3 || sizes.size() > 254)
-        throw std::invalid_argument("small subset sums: 1 to 3 sizes a set, at most 254 sizes");
+    if (most < 1 || sizes.size() > 254)
+        throw std::invalid_argument("small subset sums: sets of at least one size, at most 254 sizes");
     if (limit < 0 || limit >= MarkedSums::sumBound)
         return std::nullopt;
-    const std::size_t sets = setCount(static_cast<int>(sizes.size()), most);
-    // The list and the radix sort's second list, then the list with its maxima.
-    auto working = MemoryGrant::take(budget, 2 * sets * sizeof(Entry) + LastIndexMarks::treeBytesFor(sets));
-    if (!working)
-        return std::nullopt;
+    // While listing, no more sets than the list, the radix sort's second list and the marks
+    // could take.
+    largestCount = std::min(largestCount, budget.left() / (3 * sizeof(Entry)));
     KeepGoingEvery asking(keepGoing);
     try {
         std::vector<Entry> entries;
-        entries.reserve(sets);
-        if (!listSets(sizes, limit, most, entries, asking))
+        if (listSets(sizes, limit, most, largestCount, entries, asking) != Listing::done)
+            return std::nullopt;
+        const std::size_t sets = entries.size();
+        // The list and the radix sort's second list, then the list with its maxima.
+        auto working = MemoryGrant::take(budget, 2 * sets * sizeof(Entry) + LastIndexMarks::treeBytesFor(sets));
+        if (!working)
             return std::nullopt;
         {
             std::vector<Entry> spare;
@@ -128,10 +163,10 @@ std::optional<SmallSubsetSums> SmallSubsetSums::build(std::span<const std::int64
         if (!sums)
             return std::nullopt;
         working->release();
-        auto grant = MemoryGrant::take(budget, sets * sizeof(Entry) + LastIndexMarks::treeBytesFor(kept));
+        auto grant = MemoryGrant::take(budget, MarkedSums::bytesFor(kept));
         if (!grant)
             return std::nullopt;
-        return SmallSubsetSums(most, std::move(*sums), std::move(*grant));
+        return SmallSubsetSums(most, sets, std::move(*sums), std::move(*grant));
     } catch (const std::bad_alloc &) {
         return std::nullopt;
     }

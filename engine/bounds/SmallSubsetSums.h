@@ -1,6 +1,8 @@
-// The sums of every set of at most two or three of the sizes, for every suffix of them: once
-// no more than that many further files fit below a prefix, whether the block below it can
-// beat the best is one search.
+// The sums of the sets of a few sizes that can fill a block which admits no more than that many
+// further files: once at most `most` of the files after a prefix fit, whether the block below it
+// can beat the best is one search. Where few files fit, the room left is less than the smallest
+// of the sizes add up to, so the sets that fill it are few and made of small files: a list of
+// them covers every index of the catalogue.
 #pragma once
 
 #include "engine/bounds/MarkedSums.h"
@@ -13,31 +15,32 @@
 
 class SmallSubsetSums {
 public:
-    // Sets of how many sizes at most, and of how many there are in all (an upper bound on the
-    // sums listed), for the cost of building them.
-    static std::uint64_t setCount(int sizeCount, int most);
-
-    // The sums within `limit` (0 <= limit < MarkedSums::sumBound) of the nonempty sets of at
-    // most `most` (1 to 3) sizes. Empty when the budget or the memory does not allow it, or
-    // when `keepGoing` said no.
+    // The sums within `limit` (0 <= limit < MarkedSums::sumBound) of every nonempty set of the
+    // sizes (at most 254 of them) whose sum stays below what the `most + 1` smallest sizes from
+    // its first index on add up to (1 <= most). Empty when there are more of them than
+    // `largestCount`, or than the budget allows, or when `keepGoing` said no.
     static std::optional<SmallSubsetSums> build(std::span<const std::int64_t> sizes, std::int64_t limit, int most,
-                                                MemoryBudget &budget, const KeepGoing &keepGoing);
+                                                std::size_t largestCount, MemoryBudget &budget,
+                                                const KeepGoing &keepGoing);
 
     int most() const { return most_; }
-    // Whether a nonempty set of at most most() of the sizes from `index` on adds up to more
-    // than `floor` (>= 0) and at most `ceiling`.
+    // How many sets were listed.
+    std::size_t listed() const { return listed_; }
+    // Whether a nonempty set of the sizes from `index` on adds up to more than `floor` (>= 0) and
+    // at most `ceiling`, where at most most() of those sizes fit into `ceiling` together.
     bool anyBetween(int index, std::int64_t floor, std::int64_t ceiling) const
     {
         return sums_.anyBetween(index, floor, ceiling);
     }
 
 private:
-    SmallSubsetSums(int most, MarkedSums sums, MemoryGrant grant)
-        : most_(most), sums_(std::move(sums)), grant_(std::move(grant))
+    SmallSubsetSums(int most, std::size_t listed, MarkedSums sums, MemoryGrant grant)
+        : most_(most), listed_(listed), sums_(std::move(sums)), grant_(std::move(grant))
     {
     }
 
     int most_;
+    std::size_t listed_;
     MarkedSums sums_;
     MemoryGrant grant_;
 };

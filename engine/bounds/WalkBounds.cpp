@@ -10,6 +10,8 @@ namespace {
 // About what listing, sorting and indexing the sum of one small set takes; the pace follows
 // what the last listing really took.
 constexpr std::int64_t nanosPerSmallSet = 50;
+// The longest list of small sets: 32 MB, twice during the sort.
+constexpr std::size_t largestSmallList = std::size_t(1) << 22;
 // What writing down the remainder of one set of four takes, a look into a table of many
 // megabytes.
 constexpr std::int64_t nanosPerFourSet = 3;
@@ -85,7 +87,7 @@ WalkBounds::Answer WalkBounds::anyAddition(int index, Sum sum, Sum best) const
     // The small sets are exact where they apply; what only the reach rules out counts for it.
     if (smallSets_ && most <= smallSets_->most())
         return {smallSets_->anyBetween(index, floor, ceiling)};
-    // Four files at most: the sets of three or fewer are listed, those of four by remainder.
+    // Four files at most where the lists stopped at three files: those of four by remainder.
     if (most == 4 && smallSets_ && smallSets_->most() == 3) {
         if (!fourSets_) {
             ++fourFileBlocksAt_[std::size_t(index)];
@@ -101,6 +103,9 @@ WalkBounds::Answer WalkBounds::anyAddition(int index, Sum sum, Sum best) const
         if (!reach_->possiblyBetween(index, units_.toUnits(best) - prefix, reachLimit_ - prefix))
             return settledByReach();
     }
+    // The walk goes through the block: what a list for blocks admitting so many files would save.
+    if (most < static_cast<int>(admittingChecks_.size()))
+        admittingChecks_[std::size_t(most)] += static_cast<std::uint64_t>(distinctFrom_[std::size_t(index)]);
     return {true};
 }
 
@@ -156,11 +161,14 @@ bool WalkBounds::invest(Clock::duration elapsed, std::uint64_t checks, const Kee
 std::optional<WalkBounds::Step> WalkBounds::nextStep(Clock::duration walked) const
 {
     std::optional<Step> small;
-    const int nextSmall = smallSetsTried_ == 0 ? 2 : 3;
-    if (smallSetsTried_ < tuning_.smallSetsUpTo && nextSmall <= tuning_.smallSetsUpTo) {
-        const auto sets = static_cast<std::int64_t>(SmallSubsetSums::setCount(count_, nextSmall));
+    const int listedMost = smallSets_ ? smallSets_->most() : 0;
+    const int nextSmall = std::max(listedMost + 1, 2);
+    if (smallSetsTried_ == listedMost && nextSmall <= tuning_.smallSetsUpTo) {
+        const auto sets = static_cast<std::int64_t>(smallSetsExpected(nextSmall));
         small = Step{Kind::smallSets, std::chrono::nanoseconds(sets * nanosPerSmallSet), {}};
         small->cost = paced(small->estimate, smallSetsPrepared_);
+        if (!smallSetsPay(nextSmall, small->cost, walked))
+            small.reset();
     } else if (fourSetsWanted()) {
         const auto sets = static_cast<std::int64_t>(FourSetResidues::setCount(count_ - fourSetsFrom()));
         small = Step{Kind::fourSets, std::chrono::nanoseconds(sets * nanosPerFourSet), {}};
@@ -246,14 +254,43 @@ std::chrono::nanoseconds WalkBounds::paced(std::chrono::nanoseconds estimate, co
     return std::chrono::nanoseconds(static_cast<std::int64_t>(static_cast<double>(estimate.count()) * kind.pace));
 }
 
+// One more file than the last list: a list that cannot be had ends the growth.
 bool WalkBounds::listSmallSets(const KeepGoing &keepGoing)
 {
-    smallSetsTried_ = smallSetsTried_ == 0 ? 2 : 3;
-    auto listed = SmallSubsetSums::build(sizes_, limit_, smallSetsTried_, budget_, keepGoing);
-    if (listed)
-        smallSets_ = std::move(listed);
-    // Nothing listed: a stop, or a budget that did not allow it, after which the walk goes on.
-    return listed.has_value() || keepGoing();
+    smallSetsTried_ = std::max(smallSetsTried_ + 1, 2);
+    auto listed = SmallSubsetSums::build(sizes_, limit_, smallSetsTried_, largestSmallList, budget_, keepGoing);
+    if (listed) {
+        smallSetsListedBefore_ = smallSets_ ? smallSets_->listed() : 0;
+        smallSets_ = std::move(listed); // it covers what the last one did
+    }
+    // Nothing listed: a stop, too many sets, or a budget that did not allow it, after which the
+    // walk goes on.
+    return (smallSets_ && smallSets_->most() == smallSetsTried_) || keepGoing();
+}
+
+// Sets of two and three are listed as the walk's time pays for them. A list for blocks admitting
+// more files pays once going through the blocks that admit exactly so many has taken the walk as
+// long as the list would take: where many files fit, those blocks are few and their sets many.
+bool WalkBounds::smallSetsPay(int most, std::chrono::nanoseconds cost, Clock::duration walked) const
+{
+    if (most <= 3 || tuning_.eager)
+        return true;
+    const double walkedNanos = std::max(0.0, static_cast<double>(std::chrono::nanoseconds(walked).count()));
+    const double nanosPerCheck = walkedNanos / static_cast<double>(std::max<std::uint64_t>(checks_, 1));
+    return static_cast<double>(cost.count()) <=
+           static_cast<double>(admittingChecks_[std::size_t(most)]) * nanosPerCheck;
+}
+
+// The sets of two are at most all pairs; each further size multiplies the sets about as the last
+// one did, at least twice.
+std::uint64_t WalkBounds::smallSetsExpected(int most) const
+{
+    const auto count = static_cast<std::uint64_t>(count_);
+    if (!smallSets_ || most <= 2)
+        return count * (count + 1) / 2;
+    const std::uint64_t last = std::max<std::uint64_t>(smallSets_->listed(), 1);
+    const std::uint64_t growth = std::max<std::uint64_t>(2, last / std::max<std::uint64_t>(smallSetsListedBefore_, 1));
+    return std::min<std::uint64_t>(last * growth, largestSmallList);
 }
 
 bool WalkBounds::writeFourSets(const KeepGoing &keepGoing)

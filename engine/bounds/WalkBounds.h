@@ -29,9 +29,10 @@ struct WalkBoundsTuning {
     double share = 1;
     // Prepare the next bound at every chance, whatever it costs (tests).
     bool eager = false;
-    // The largest sets whose sums are listed (2 or 3; 0 lists none).
-    int smallSetsUpTo = 3;
-    // The remainders of the sums of four files, once the sets of three are listed.
+    // The most files a block may admit for the sums of its sets to be listed (2 and more, as far
+    // as the sets stay few; 0 lists none).
+    int smallSetsUpTo = 16;
+    // The remainders of the sums of four files, where the lists of small sets stop at three.
     bool fourSets = true;
     bool suffixReach = true;
     SuffixReach::Form reachForm = SuffixReach::Form::automatic;
@@ -48,7 +49,7 @@ struct WalkBoundsTuning {
 inline constexpr std::tuple walkBoundsTuningRanges{
     TunableRange<WalkBoundsTuning, double>{"share", &WalkBoundsTuning::share, 0, 8},
     TunableRange<WalkBoundsTuning, bool>{"eager", &WalkBoundsTuning::eager, false, true},
-    TunableRange<WalkBoundsTuning, int>{"smallSetsUpTo", &WalkBoundsTuning::smallSetsUpTo, 0, 3},
+    TunableRange<WalkBoundsTuning, int>{"smallSetsUpTo", &WalkBoundsTuning::smallSetsUpTo, 0, 16},
     TunableRange<WalkBoundsTuning, bool>{"fourSets", &WalkBoundsTuning::fourSets, false, true},
     TunableRange<WalkBoundsTuning, bool>{"suffixReach", &WalkBoundsTuning::suffixReach, false, true},
     TunableRange<WalkBoundsTuning, SuffixReach::Form>{"reachForm", &WalkBoundsTuning::reachForm,
@@ -123,6 +124,8 @@ private:
     int fourSetsFrom() const;
     Answer settledByReach() const;
     static std::chrono::nanoseconds paced(std::chrono::nanoseconds estimate, const Preparation &kind);
+    bool smallSetsPay(int most, std::chrono::nanoseconds cost, Clock::duration walked) const;
+    std::uint64_t smallSetsExpected(int most) const;
     bool listSmallSets(const KeepGoing &keepGoing);
     bool writeFourSets(const KeepGoing &keepGoing);
     bool growReach(const KeepGoing &keepGoing);
@@ -143,8 +146,12 @@ private:
     Preparation smallSetsPrepared_;
     Preparation fourSetsPrepared_;
     mutable Preparation reachPrepared_;
-    int smallSetsTried_ = 0;
+    int smallSetsTried_ = 0;                // the most files of the last list tried
+    std::size_t smallSetsListedBefore_ = 0; // the sets of the list before the one kept
     std::optional<SmallSubsetSums> smallSets_;
+    // Per count of files a block admits, the checks that going through the blocks that no bound
+    // settled took.
+    mutable std::array<std::uint64_t, 17> admittingChecks_{};
     std::optional<FourSetResidues> fourSets_;
     int fourSetsTriedFrom_ = 255; // where the last table tried began
     // The distinct sizes from each index on: the walk goes through a block by the first file of

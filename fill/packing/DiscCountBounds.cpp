@@ -11,11 +11,6 @@ namespace {
 
 using Wide = WideSum;
 
-struct SizeCount {
-    std::int64_t size;
-    std::int64_t count;
-};
-
 int ceilingOf(Wide sum, Wide per)
 {
     return sum <= 0 ? 0 : static_cast<int>((sum + per - 1) / per);
@@ -136,12 +131,17 @@ int DiscCountBounds::best() const
 DiscCountBounds discCountBounds(std::span<const std::int64_t> descending, std::int64_t capacity,
                                 const PackingTunables &tunables, int wanted)
 {
+    return discCountBounds(distinctSizes(descending), capacity, tunables, wanted);
+}
+
+DiscCountBounds discCountBounds(const std::vector<SizeCount> &distinct, std::int64_t capacity,
+                                const PackingTunables &tunables, int wanted)
+{
     DiscCountBounds bounds;
     Wide total = 0;
-    for (const std::int64_t size : descending)
-        total += size;
+    for (const SizeCount &entry : distinct)
+        total += Wide(entry.size) * entry.count;
     bounds.total = ceilingOf(total, capacity);
-    const std::vector<SizeCount> distinct = distinctSizes(descending);
     bounds.martelloToth = martelloTothBound(distinct, capacity);
     if (bounds.best() >= wanted)
         return bounds;

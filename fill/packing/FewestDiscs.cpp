@@ -33,14 +33,11 @@ std::vector<OrderedDisc> discAfterDisc(std::span<const std::int64_t> descending,
             return {};
         // Now and then, the discs the items left need at least: given up early where that is
         // more than allowed.
-        if (discs.size() % boundEvery == boundEvery - 1) {
-            std::vector<std::int64_t> left;
-            for (const int item : fullest.left())
-                left.push_back(descending[std::size_t(item)]);
-            if (static_cast<std::int64_t>(discs.size()) + discCountBounds(left, capacity, tunables, 0).best() >
+        if (discs.size() % boundEvery == boundEvery - 1 &&
+            static_cast<std::int64_t>(discs.size()) +
+                    discCountBounds(fullest.leftSizeCounts(), capacity, tunables, 0).best() >
                 mostDiscs)
-                return {};
-        }
+            return {};
         std::int64_t room = capacity;
         int first = -1;
         if (largestFirst) {
@@ -130,9 +127,9 @@ FewestDiscs fewestDiscs(std::span<const std::int64_t> descending, std::int64_t c
         lower = paired->discCount(); // exact
         consider(std::move(*paired));
     } else {
-        Packing firstFit = firstFitDecreasing(descending, capacity);
-        Packing bestFit = bestFitDecreasing(descending, capacity);
-        consider(firstFit.discCount() <= bestFit.discCount() ? std::move(firstFit) : std::move(bestFit));
+        // Best fit is kept where it needs fewer discs; the other plan goes at once.
+        consider(firstFitDecreasing(descending, capacity));
+        consider(bestFitDecreasing(descending, capacity));
         // Disc after disc fullest is kept where it needs no more discs: its order is the one
         // wanted, and its discs are proven already.
         std::vector<OrderedDisc> fullest =

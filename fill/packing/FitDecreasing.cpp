@@ -2,27 +2,28 @@
 // keeps the discs ordered by room.
 #include "fill/packing/FitDecreasing.h"
 
+#include <algorithm>
 #include <set>
 #include <utility>
 
 Packing firstFit(std::span<const std::int64_t> sizes, std::int64_t capacity)
 {
     Packing packing;
-    // Of the discs first fit opens, at most one is half full or less (its items would have fit
-    // in such an earlier one), so it opens fewer than 2 * total / capacity + 1: the tree needs
-    // no leaf per item.
-    WideSum total = 0;
-    for (const std::int64_t size : sizes)
-        total += size;
-    const auto mostDiscs =
-        static_cast<std::size_t>(std::min<WideSum>(static_cast<WideSum>(sizes.size()), 2 * total / capacity + 1));
-    std::size_t leaves = 1;
-    while (leaves < mostDiscs)
-        leaves *= 2;
-    // Node i holds the largest room below it; discs not yet opened have the whole capacity.
+    // Node i holds the largest room below it; discs not yet opened have the whole capacity. The
+    // tree has room for the discs opened and doubles when they fill it: a million items on a
+    // few thousand discs need no tree of a million leaves.
+    std::size_t leaves = 64;
     std::vector<std::int64_t> room(2 * leaves, capacity);
     for (std::size_t item = 0; item < sizes.size(); ++item) {
         const std::int64_t size = sizes[item];
+        if (room[1] < size) {
+            std::vector<std::int64_t> grown(4 * leaves, capacity);
+            std::copy(room.begin() + std::ptrdiff_t(leaves), room.end(), grown.begin() + std::ptrdiff_t(2 * leaves));
+            leaves *= 2;
+            for (std::size_t node = leaves - 1; node >= 1; --node)
+                grown[node] = std::max(grown[2 * node], grown[2 * node + 1]);
+            room = std::move(grown);
+        }
         std::size_t node = 1;
         while (node < leaves)
             node = room[2 * node] >= size ? 2 * node : 2 * node + 1;

@@ -27,7 +27,7 @@ FullestFirst::FullestFirst(std::span<const std::int64_t> descending, const Packi
       random_(static_cast<std::uint64_t>(tunables.seed))
 {
     for (std::size_t item = 0; item <= descending.size(); ++item)
-        next_[item] = item;
+        next_[item] = static_cast<std::uint32_t>(item);
     for (const std::int64_t size : descending)
         leftTotal_ += size;
     if (!descending.empty())
@@ -158,7 +158,7 @@ FullestSubset FullestFirst::fill(std::int64_t capacity, const FullestSubsetLimit
 void FullestFirst::take(std::span<const int> items)
 {
     for (const int item : items) {
-        next_[std::size_t(item)] = std::size_t(item) + 1;
+        next_[std::size_t(item)] = static_cast<std::uint32_t>(item) + 1;
         leftTotal_ -= sizes_[std::size_t(item)];
     }
     leftCount_ -= items.size();
@@ -172,6 +172,18 @@ std::int64_t FullestFirst::plainBound(std::int64_t capacity) const
 int FullestFirst::firstLeft()
 {
     return static_cast<int>(nextLeft(0));
+}
+
+std::vector<SizeCount> FullestFirst::leftSizeCounts()
+{
+    std::vector<SizeCount> counts;
+    for (std::size_t item = nextLeft(0); item < sizes_.size(); item = nextLeft(item + 1)) {
+        if (!counts.empty() && counts.back().size == sizes_[item])
+            ++counts.back().count;
+        else
+            counts.push_back({sizes_[item], 1});
+    }
+    return counts;
 }
 
 std::vector<int> FullestFirst::left()

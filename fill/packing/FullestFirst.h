@@ -35,6 +35,9 @@ public:
     int firstLeft();
     // The items left, ascending.
     std::vector<int> left();
+    // The sizes of the items left with their counts, largest first: what the bounds on the
+    // discs they need take, in far less memory than a list of them.
+    std::vector<SizeCount> leftSizeCounts();
 
 private:
     // The first item left at or after `item`, or the item count.
@@ -44,8 +47,8 @@ private:
     const PackingTunables &tunables_;
     // Per item: itself while left, else an item after it from which the next one left is found;
     // the paths are shortened as they are followed, so a walk over the items left skips the
-    // taken ones in about constant time each.
-    std::vector<std::size_t> next_;
+    // taken ones in about constant time each. Items are counted in int: 32 bits hold them.
+    std::vector<std::uint32_t> next_;
     std::size_t leftCount_ = 0;
     WideSum leftTotal_ = 0;
     std::int64_t divisor_ = 1; // of every size: it divides every sum of the items left

@@ -11,6 +11,12 @@ using DiscItems = std::vector<int>;
 // Sums of many sizes of up to 2^61 bytes pass 64 bits.
 __extension__ typedef __int128 WideSum;
 
+// Items of one size: the bounds on the disc count look at sizes, not at items.
+struct SizeCount {
+    std::int64_t size;
+    std::int64_t count;
+};
+
 struct Packing {
     std::vector<DiscItems> discs;
 

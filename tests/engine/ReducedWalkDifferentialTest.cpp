@@ -273,4 +273,49 @@ TEST(ReducedWalkDifferential, SameTraceWhereAtMostFourMoreFilesFitBehindAPrefix)
     }
 }
 
+// Nine files, some small and some several times larger, onto the sum of some of them or any size:
+// behind a prefix of large files up to eight small ones fit. With the bounds prepared a step at a
+// time, lists for blocks of up to two to eight files, and neither the reach nor the four-file sums,
+// the lists of the sets that fill such blocks settle them.
+TEST(ReducedWalkDifferential, SameTraceWhereListsOfSmallSetsSettleBlocksOfSeveralFiles)
+{
+    std::mt19937_64 random(20261219);
+    const auto pick = [&random](std::int64_t low, std::int64_t high) {
+        return std::uniform_int_distribution<std::int64_t>(low, high)(random);
+    };
+    ReducedWalkTuning eager;
+    eager.checksBetweenPolls = 1;
+    eager.bounds.eager = true;
+    eager.bounds.suffixReach = false;
+    eager.bounds.fourSets = false;
+    for (int run = 0; run < 150; ++run) {
+        SearchCase searchCase;
+        const std::int64_t unit = pick(100, 5000);
+        const int small = static_cast<int>(pick(4, 8));
+        for (int file = 0; file < 9; ++file)
+            searchCase.sizes.push_back(file < small ? unit + pick(0, unit) : unit * pick(2, 5) + pick(0, unit));
+        std::shuffle(searchCase.sizes.begin(), searchCase.sizes.end(), random);
+        std::int64_t total = 0;
+        long double target = 0;
+        for (const std::int64_t size : searchCase.sizes) {
+            total += size;
+            if (pick(0, 1))
+                target += static_cast<long double>(size);
+        }
+        // The sum of some of them, or anywhere between one file and all of them.
+        searchCase.maxsize =
+            run % 2 ? target + static_cast<long double>(pick(0, 2)) / 2 : static_cast<long double>(pick(unit, total));
+        searchCase.frequency = 1010;
+        searchCase.fastmode = run % 4 == 0;
+        // Lists up to fewer files than the catalogue holds, where the sets are bounded by the room.
+        eager.bounds.smallSetsUpTo = 2 + run % 7;
+        const auto expected = traceOf(runLiteralWalk, searchCase);
+        for (const ReducedWalkTuning &tuning : {eager, ReducedWalkTuning{}}) {
+            const auto actual = traceOf([&tuning](SearchRun &walked) { runReducedWalk(walked, tuning); }, searchCase);
+            EXPECT_EQ(actual, expected) << "case " << run << " (" << describeWalkTuning(tuning)
+                                        << "): " << describe(searchCase);
+        }
+    }
+}
+
 } // namespace

@@ -266,38 +266,63 @@ TEST(SuffixReach, StopsWhenToldTo)
     EXPECT_EQ(reach.grow([] { return false; }), SuffixReach::Growth::stopped);
 }
 
-TEST(SmallSubsetSums, ListsTheSumsOfSetsOfAtMostTwoOrThreeSizes)
+// The total of the `count` smallest sizes, or one past `limit` when there are fewer.
+std::int64_t smallestTotal(std::span<const std::int64_t> sizes, int count, std::int64_t limit)
+{
+    if (static_cast<int>(sizes.size()) < count)
+        return limit + 1;
+    Sizes ascending(sizes.begin(), sizes.end());
+    std::sort(ascending.begin(), ascending.end());
+    return total(Sizes(ascending.begin(), ascending.begin() + count));
+}
+
+// Wherever at most `most` of the sizes from an index on fit below the ceiling, the list answers
+// exactly, ranges of any width included; the sizes include runs of equal ones.
+TEST(SmallSubsetSums, AnswersExactlyWhereAtMostSoManyFilesFit)
 {
     std::mt19937_64 random(13);
-    for (int trial = 0; trial < 40; ++trial) {
-        const Sizes sizes = shapedSizes(random, 1 + trial % 10, trial);
+    for (int trial = 0; trial < 60; ++trial) {
+        Sizes sizes = shapedSizes(random, 1 + trial % 11, trial);
+        if (trial % 3 == 0)
+            for (std::size_t at = 1; at < sizes.size(); at += 2)
+                sizes[at] = sizes[at - 1];
         const std::int64_t limit = total(sizes) / 2 + 1;
-        for (const int most : {2, 3}) {
+        for (const int most : {1, 2, 3, 4, 6}) {
             MemoryBudget budget(plenty);
-            const auto small = SmallSubsetSums::build(sizes, limit, most, budget, always);
+            const auto small = SmallSubsetSums::build(sizes, limit, most, std::size_t(1) << 20, budget, always);
             ASSERT_TRUE(small);
             EXPECT_EQ(small->most(), most);
-            for (int index = 0; index < static_cast<int>(sizes.size()); ++index)
+            for (int index = 0; index < static_cast<int>(sizes.size()); ++index) {
+                const auto suffix = suffixOf(sizes, index);
+                // Below this, at most `most` of the suffix's sizes fit.
+                const std::int64_t room = std::min(limit, smallestTotal(suffix, most + 1, limit) - 1);
                 for (int probe = 0; probe < 25; ++probe) {
-                    const std::int64_t ceiling = std::uniform_int_distribution<std::int64_t>(0, limit)(random);
-                    const std::int64_t floor =
-                        std::max<std::int64_t>(0, ceiling - std::uniform_int_distribution<std::int64_t>(1, 60)(random));
-                    EXPECT_EQ(small->anyBetween(index, floor, ceiling),
-                              anySubsetBetween(suffixOf(sizes, index), floor, ceiling, most))
+                    const std::int64_t ceiling = std::uniform_int_distribution<std::int64_t>(0, room)(random);
+                    const std::int64_t floor = std::max<std::int64_t>(
+                        0, ceiling - std::uniform_int_distribution<std::int64_t>(1, probe % 2 ? 60 : limit)(random));
+                    EXPECT_EQ(small->anyBetween(index, floor, ceiling), anySubsetBetween(suffix, floor, ceiling))
                         << "trial " << trial << " most " << most << " index " << index;
                 }
+            }
         }
     }
 }
 
-TEST(SmallSubsetSums, NotListedBeyondTheBudgetOrWhenToldToStop)
+TEST(SmallSubsetSums, NotListedBeyondTheBudgetOrTheCountOrWhenToldToStop)
 {
     const Sizes sizes(40, 7);
     MemoryBudget tight(1024);
-    EXPECT_FALSE(SmallSubsetSums::build(sizes, 1000, 3, tight, always));
+    EXPECT_FALSE(SmallSubsetSums::build(sizes, 1000, 3, std::size_t(1) << 20, tight, always));
     EXPECT_EQ(tight.left(), 1024u); // nothing kept
     MemoryBudget budget(plenty);
-    EXPECT_FALSE(SmallSubsetSums::build(Sizes(254, 7), 1000, 3, budget, [] { return false; }));
+    EXPECT_FALSE(SmallSubsetSums::build(Sizes(254, 7), 1000, 3, std::size_t(1) << 20, budget, [] { return false; }));
+    EXPECT_EQ(budget.left(), plenty);
+    // Distinct sizes of which three fit: each of the 40 and each pair of them, 820 sets in all.
+    Sizes distinct(40, 0);
+    for (std::size_t at = 0; at < distinct.size(); ++at)
+        distinct[at] = 1000 + std::int64_t(at);
+    EXPECT_TRUE(SmallSubsetSums::build(distinct, 2500, 2, 820, budget, always));
+    EXPECT_FALSE(SmallSubsetSums::build(distinct, 2500, 2, 819, budget, always));
     EXPECT_EQ(budget.left(), plenty);
 }
 

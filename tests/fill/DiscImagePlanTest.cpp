@@ -24,7 +24,7 @@ Catalogue sharingCatalogue(std::mt19937_64 &random, int units, std::int64_t larg
         const std::string path = "folder" + std::to_string(random() % 4) + "/" +
                                  std::string(1 + random() % 180, static_cast<char>('a' + random() % 26)) +
                                  std::to_string(unit);
-        ScannedFile file{catalogue.paths.keep(path), std::uniform_int_distribution<std::int64_t>(1, largest)(random)};
+        ScannedFile &file = catalogue.add(path, std::uniform_int_distribution<std::int64_t>(1, largest)(random), 0, 0);
         file.dataKey = static_cast<std::uint32_t>(at + 1);
         if (unit > 0 && random() % 3 == 0) {
             const ScannedFile &first = catalogue.files[random() % std::size_t(unit)];
@@ -34,7 +34,6 @@ Catalogue sharingCatalogue(std::mt19937_64 &random, int units, std::int64_t larg
             file.size = 0;
         }
         catalogue.units.push_back({at, 1, static_cast<std::uint32_t>(path.size())});
-        catalogue.files.push_back(file);
     }
     return catalogue;
 }
@@ -99,7 +98,7 @@ TEST(DiscImagePlan, RecordsAloneSpreadOverDiscs)
     for (int file = 0; file < 3000; ++file) {
         const std::string path = "folder/" + std::string(std::size_t(150 + file % 50), 'n') + std::to_string(file);
         catalogue.units.push_back({file, 1, static_cast<std::uint32_t>(path.size())});
-        catalogue.files.push_back({catalogue.paths.keep(path), 0});
+        catalogue.add(path, 0, 0, 0);
     }
     const std::int64_t room = 700 << 10;
     for (const DiscRule rule : {DiscRule::fullestFirst, DiscRule::fewestDiscs}) {

@@ -28,8 +28,8 @@ Catalogue randomCatalogue(std::mt19937_64 &random, int units, int perUnit)
         catalogue.units.push_back({static_cast<int>(catalogue.files.size()), files,
                                    static_cast<std::uint32_t>(("unit" + std::to_string(unit)).size())});
         for (int file = 0; file < files; ++file)
-            catalogue.files.push_back({catalogue.paths.keep("unit" + std::to_string(unit) + "/" + std::to_string(file)),
-                                       std::uniform_int_distribution<std::int64_t>(1, largest)(random)});
+            catalogue.add("unit" + std::to_string(unit) + "/" + std::to_string(file),
+                          std::uniform_int_distribution<std::int64_t>(1, largest)(random), 0, 0);
     }
     return catalogue;
 }
@@ -128,10 +128,11 @@ TEST(DiscPlan, ManyLargeFilesFillEachDiscFullestForWhatWasLeft)
         catalogue.units.push_back({static_cast<int>(catalogue.files.size()), files,
                                    static_cast<std::uint32_t>(("unit" + std::to_string(unit)).size())});
         for (int file = 0; file < files; ++file)
-            catalogue.files.push_back(
-                {catalogue.paths.keep("unit" + std::to_string(unit) + "/" + std::to_string(file)),
-                 std::uniform_int_distribution<std::int64_t>(small ? capacity / 100 : capacity / 7 / files,
-                                                             small ? capacity / 20 : capacity / 2 / files)(random)});
+            catalogue.add(
+                "unit" + std::to_string(unit) + "/" + std::to_string(file),
+                std::uniform_int_distribution<std::int64_t>(small ? capacity / 100 : capacity / 7 / files,
+                                                            small ? capacity / 20 : capacity / 2 / files)(random),
+                0, 0);
     }
     for (const int discs : {0, 3}) {
         const DiscPlan plan =
@@ -171,7 +172,7 @@ TEST(DiscPlan, EmptyUnitsGoOnDiscOneAndTooLargeOnesAreLeftOut)
     for (const auto &[path, size] : files) {
         catalogue.units.push_back(
             {static_cast<int>(catalogue.files.size()), 1, static_cast<std::uint32_t>(path.size())});
-        catalogue.files.push_back({catalogue.paths.keep(path), size});
+        catalogue.add(path, size, 0, 0);
     }
     const DiscPlan plan = planDiscs(catalogue, blockRoundedCosts(catalogue, 1), {{100, 0, {}}, 0}, {}, searching);
     ASSERT_EQ(plan.discs.size(), 2u);
@@ -285,7 +286,7 @@ TEST(DiscPlan, FewestDiscsOfUnitsInBlocks)
     for (int trial = 0; trial < 200; ++trial) {
         Catalogue catalogue = randomCatalogue(random, 1 + trial % 14, trial % 3 == 0 ? 3 : 1);
         catalogue.units.push_back({static_cast<int>(catalogue.files.size()), 1, 5});
-        catalogue.files.push_back({catalogue.paths.keep("empty"), 0});
+        catalogue.add("empty", 0, 0, 0);
         const std::int64_t block = std::vector<std::int64_t>{1, 2048, 100}[std::size_t(trial % 3)];
         const std::vector<std::int64_t> costs = blockRoundedCosts(catalogue, block);
         const std::int64_t total = std::accumulate(costs.begin(), costs.end(), std::int64_t(0));
@@ -333,7 +334,7 @@ TEST(DiscPlan, OnceStoppedMendingTakesAFewChecksAUnit)
     Catalogue catalogue;
     for (int unit = 0; unit < units; ++unit) {
         catalogue.units.push_back({unit, 1, static_cast<std::uint32_t>(("unit" + std::to_string(unit)).size())});
-        catalogue.files.push_back({catalogue.paths.keep("unit" + std::to_string(unit)), 100});
+        catalogue.add("unit" + std::to_string(unit), 100, 0, 0);
     }
     const std::vector<std::int64_t> costs(units, 100);
     int checks = 0;
@@ -365,8 +366,7 @@ TEST(DiscPlan, OnceStoppedWithAnImageEveryDiscPassesItsCheck)
             const std::string path = "album " + std::to_string(folder) + "/IMG_" + std::to_string(file) + ".jpg";
             catalogue.units.push_back(
                 {static_cast<int>(catalogue.files.size()), 1, static_cast<std::uint32_t>(path.size())});
-            catalogue.files.push_back(
-                {catalogue.paths.keep(path), std::uniform_int_distribution<std::int64_t>(1000000, 8000000)(random)});
+            catalogue.add(path, std::uniform_int_distribution<std::int64_t>(1000000, 8000000)(random), 0, 0);
         }
     }
     for (const std::int64_t room : {std::int64_t(200000000), std::int64_t(681984000)}) {

@@ -36,7 +36,7 @@ std::vector<std::pair<std::string, std::int64_t>> filesOf(const Catalogue &catal
 {
     std::vector<std::pair<std::string, std::int64_t>> files;
     for (const ScannedFile &file : catalogue.files)
-        files.emplace_back(file.path.substr(root.size()), file.size);
+        files.emplace_back(catalogue.path(file).substr(root.size()), file.size);
     return files;
 }
 
@@ -48,8 +48,8 @@ std::vector<std::pair<std::string, std::vector<std::string>>> unitsOf(const Cata
     for (const Unit &unit : catalogue.units) {
         std::vector<std::string> files;
         for (int file = unit.firstFile; file < unit.firstFile + unit.fileCount; ++file)
-            files.emplace_back(catalogue.files[std::size_t(file)].path.substr(root.size()));
-        const std::string_view path = catalogue.unitPath(unit);
+            files.emplace_back(catalogue.path(catalogue.files[std::size_t(file)]).substr(root.size()));
+        const std::string path = catalogue.unitPath(unit);
         units.emplace_back(path.substr(std::min(path.size(), root.size())), files);
     }
     return units;
@@ -90,16 +90,17 @@ std::ostream &operator<<(std::ostream &out, const Stored &stored)
 std::vector<Stored> storedOf(const Catalogue &catalogue, const std::string &root)
 {
     std::vector<Stored> stored;
-    for (const ScannedFile &file : catalogue.files)
-        stored.push_back({std::string(file.path.substr(std::min(root.size(), file.path.size()))), file.size,
-                          std::string(file.linkTarget())});
+    for (const ScannedFile &file : catalogue.files) {
+        const std::string path = catalogue.path(file);
+        stored.push_back({path.substr(std::min(root.size(), path.size())), file.size, std::string(file.linkTarget())});
+    }
     return stored;
 }
 
 const ScannedFile &fileAt(const Catalogue &catalogue, const std::string &path)
 {
     const auto found = std::find_if(catalogue.files.begin(), catalogue.files.end(),
-                                    [&](const ScannedFile &file) { return file.path == path; });
+                                    [&](const ScannedFile &file) { return catalogue.path(file) == path; });
     if (found == catalogue.files.end())
         throw std::out_of_range(path + " not scanned");
     return *found;
@@ -140,7 +141,7 @@ TEST(FolderScan, SymbolicLinksAreKeptAsLinksOfNoSize)
     const ScannedFile &link = fileAt(scanned.catalogue, root + "top/to-file");
     EXPECT_EQ(link.dataKey, 0u); // the link itself, which shares no data with what it names
     EXPECT_NE(fileAt(scanned.catalogue, root + "top/real").dataKey, 0u);
-    EXPECT_EQ(link.discPath(), "to-file");
+    EXPECT_EQ(scanned.catalogue.discPath(link), "to-file");
 }
 
 TEST(FolderScan, FollowingLinksCountsWhatTheyNameEntersFoldersAndEndsLoops)
@@ -159,9 +160,9 @@ TEST(FolderScan, FollowingLinksCountsWhatTheyNameEntersFoldersAndEndsLoops)
     EXPECT_EQ(scanned.catalogue.passedOver, 1);
     const ScannedFile &real = fileAt(scanned.catalogue, root + "top/real");
     const ScannedFile &link = fileAt(scanned.catalogue, root + "top/to-file");
-    EXPECT_NE(real.dataKey, 0u);
+    EXPECT_EQ(real.dataKey, 1u);           // the first name's number
     EXPECT_EQ(link.dataKey, real.dataKey); // one file, two names
-    EXPECT_EQ(fileAt(scanned.catalogue, root + "top/to-folder/far").discPath(), "to-folder/far");
+    EXPECT_EQ(scanned.catalogue.discPath(fileAt(scanned.catalogue, root + "top/to-folder/far")), "to-folder/far");
 }
 
 TEST(FolderScan, ALinkGivenAsAPathIsReadAsTheFolderItNamesAndIsOtherwiseALink)
@@ -205,7 +206,8 @@ TEST(FolderScan, EachFileOnceWhateverTheOrderOfOverlappingPaths)
         const Scanned scanned = scan(each.paths);
         std::vector<std::pair<std::string, std::string>> stored;
         for (const ScannedFile &file : scanned.catalogue.files)
-            stored.emplace_back(file.path.substr(tree.root().size()), std::string(file.discPath()));
+            stored.emplace_back(scanned.catalogue.path(file).substr(tree.root().size()),
+                                scanned.catalogue.discPath(file));
         EXPECT_EQ(stored, each.stored) << each.paths.front() << " first, of " << each.paths.size();
         EXPECT_EQ(scanned.catalogue.readablePaths, static_cast<int>(each.paths.size()));
         EXPECT_TRUE(scanned.warnings.empty());
@@ -254,7 +256,7 @@ TEST(FolderScan, HardLinksShareTheirDataWithinAUnitAndCountWholeElsewhere)
     EXPECT_EQ(
         storedOf(together.catalogue, root),
         (std::vector<Stored>{{"album/a", 3000, ""}, {"album/b", 0, ""}, {"other/c", 3000, ""}, {"other/d", 5, ""}}));
-    EXPECT_NE(fileAt(together.catalogue, root + "album/a").dataKey, 0u);
+    EXPECT_EQ(fileAt(together.catalogue, root + "album/a").dataKey, 1u); // the first name's number
     EXPECT_EQ(fileAt(together.catalogue, root + "album/b").dataKey,
               fileAt(together.catalogue, root + "album/a").dataKey);
     EXPECT_EQ(fileAt(together.catalogue, root + "other/c").dataKey,
@@ -375,7 +377,7 @@ TEST(FolderScan, AFolderSwappedForALinkAtAnyStepLeadsNowhereOutside)
         if (steps == 0)
             steps = asked; // the first run counts the steps; its swap may come early
         for (const ScannedFile &file : scanned.catalogue.files)
-            EXPECT_EQ(file.path.find("secret"), std::string::npos) << "swapped at step " << swapAt;
+            EXPECT_EQ(scanned.catalogue.path(file).find("secret"), std::string::npos) << "swapped at step " << swapAt;
         // Opened without following, the link is no folder.
         const std::string refused = "cannot read folder " + root + "inside/sub: ";
         refusedOnce = refusedOnce || scanned.warnings == std::vector<std::string>{refused + "Not a directory"} ||
@@ -438,7 +440,7 @@ TEST(FolderScan, ExcludedFilesAndFoldersAreLeftOutWithEverythingBelowThem)
         const Scanned scanned = scan({root + "music", root + "loose.tmp"}, rules);
         std::vector<std::string> kept;
         for (const ScannedFile &file : scanned.catalogue.files)
-            kept.emplace_back(file.discPath());
+            kept.emplace_back(scanned.catalogue.discPath(file));
         EXPECT_EQ(kept, each.kept) << (each.patterns.empty() ? "" : each.patterns.front());
         EXPECT_TRUE(scanned.warnings.empty());
     }
@@ -474,7 +476,7 @@ TEST(FolderScan, ListedFilesAreTakenAsTheyAreEachOnceInTheOrderOfATreesScan)
                                                                       {"music/b/2", 20, ""},
                                                                       {"music/link", 0, "loose"},
                                                                       {"music/loose", 5, ""}}));
-    EXPECT_EQ(scanned.catalogue.files[0].discPath(), root.substr(1) + "music/a b/3");
+    EXPECT_EQ(scanned.catalogue.discPath(scanned.catalogue.files[0]), root.substr(1) + "music/a b/3");
     EXPECT_EQ(scanned.catalogue.roots, std::vector<std::string>{"list"});
     // -g 2 keeps the folders two levels below the list's top together: here tmp's folder.
     std::vector<int> unitSizes;
@@ -499,8 +501,8 @@ TEST(FolderScan, ListedFilesAndGivenPathsOverlapping)
     const FileList list{"list", {root + "music/y", root + "music/x"}, {}};
     const Scanned scanned = scanLists({root + "music/x"}, {list});
     EXPECT_EQ(storedOf(scanned.catalogue, root), (std::vector<Stored>{{"music/x", 1, ""}, {"music/y", 2, ""}}));
-    EXPECT_EQ(scanned.catalogue.files[0].discPath(), "x");
-    EXPECT_EQ(scanned.catalogue.files[1].discPath(), root.substr(1) + "music/y");
+    EXPECT_EQ(scanned.catalogue.discPath(scanned.catalogue.files[0]), "x");
+    EXPECT_EQ(scanned.catalogue.discPath(scanned.catalogue.files[1]), root.substr(1) + "music/y");
     EXPECT_EQ(storedOf(scanLists({root + "music"}, {list}).catalogue, root),
               (std::vector<Stored>{{"music/x", 1, ""}, {"music/y", 2, ""}}));
 }
@@ -518,7 +520,7 @@ TEST(FolderScan, ListedSizesLeaveOutTheFoldersTotalsThatDuPrints)
     EXPECT_EQ(storedOf(scanned.catalogue, ""),
               (std::vector<Stored>{{"./album/1", 100, ""}, {"./album/2", 200, ""}, {"./single", 7, ""}}));
     const ScannedFile &first = scanned.catalogue.files[0];
-    EXPECT_EQ(first.discPath(), "album/1");
+    EXPECT_EQ(scanned.catalogue.discPath(first), "album/1");
     EXPECT_EQ(first.dataKey, 0u); // no identity known: shares nothing
     ASSERT_EQ(scanned.catalogue.units.size(), 2u);
     EXPECT_EQ(scanned.catalogue.unitPath(scanned.catalogue.units[0]), "./album");
@@ -570,9 +572,9 @@ TEST(FolderScan, NamesAreKeptByteForByte)
     tree.file(odd + "/" + odd, 9);
     const Scanned scanned = scan({tree.root()});
     ASSERT_EQ(scanned.catalogue.files.size(), 1u);
-    EXPECT_EQ(scanned.catalogue.files[0].path, tree.root() + odd + "/" + odd);
+    EXPECT_EQ(scanned.catalogue.path(scanned.catalogue.files[0]), tree.root() + odd + "/" + odd);
     EXPECT_EQ(scanned.catalogue.files[0].size, 9);
-    EXPECT_EQ(scanned.catalogue.files[0].discPath(), odd + "/" + odd);
+    EXPECT_EQ(scanned.catalogue.discPath(scanned.catalogue.files[0]), odd + "/" + odd);
 }
 
 // What the image makers' graft points give each file: the path below a given folder, or a
@@ -587,11 +589,11 @@ TEST(FolderScan, PathsOnTheDiscLieBelowTheGivenFolderOrAreTheGivenFilesName)
     const Scanned scanned = scan({tree.root() + "music//", tree.root() + "single"});
     ASSERT_EQ(scanned.catalogue.files.size(), 2u);
     EXPECT_EQ(scanned.catalogue.roots, (std::vector<std::string>{tree.root() + "music//", tree.root() + "single"}));
-    EXPECT_EQ(scanned.catalogue.files[0].path, tree.root() + "music/album/track");
-    EXPECT_EQ(scanned.catalogue.files[0].discPath(), "album/track");
-    EXPECT_EQ(scanned.catalogue.files[0].root, 0u);
-    EXPECT_EQ(scanned.catalogue.files[1].discPath(), "single");
-    EXPECT_EQ(scanned.catalogue.files[1].root, 1u);
+    EXPECT_EQ(scanned.catalogue.path(scanned.catalogue.files[0]), tree.root() + "music/album/track");
+    EXPECT_EQ(scanned.catalogue.discPath(scanned.catalogue.files[0]), "album/track");
+    EXPECT_EQ(scanned.catalogue.folderOf(scanned.catalogue.files[0]).root, 0u);
+    EXPECT_EQ(scanned.catalogue.discPath(scanned.catalogue.files[1]), "single");
+    EXPECT_EQ(scanned.catalogue.folderOf(scanned.catalogue.files[1]).root, 1u);
 }
 
 } // namespace

@@ -19,7 +19,7 @@ struct SmallPlan {
         const std::vector<std::pair<std::string, std::int64_t>> files{
             {"a/x", 600}, {"a/y", 400}, {std::string("b/caf\xe9\n", 7), 995}, {"huge", 5000}, {"rest", 7}};
         for (const auto &[path, size] : files)
-            catalogue.files.push_back({catalogue.paths.keep(path), size});
+            catalogue.add(path, size, 0, 0);
         catalogue.units = {{0, 2, 1}, {2, 1, 1}, {3, 1, 4}, {4, 1, 4}}; // "a", "b", "huge", "rest"
         plan.unitCosts = {1000, 995, 5000, 7};
         plan.discs = {{{0}, 1000, 1000, 1000, 2}, {{1}, 995, 998, 1000, 1}};

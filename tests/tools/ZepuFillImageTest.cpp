@@ -331,6 +331,12 @@ const TreeShape smallDiscs{"SmallDiscs", discOf2MiB, 120, 6, 0, 200000, 0, 4};
 // ECMA-119 tree end differ"), its own fault with no sign of ours.
 const TreeShape everyShape{"EveryShape", {"50M", 50LL << 20}, 200, 8, 500, 3 << 20, 0, 3};
 
+// Names the shape in test listings, instead of its bytes.
+void PrintTo(const TreeShape &shape, std::ostream *out)
+{
+    *out << shape.name;
+}
+
 class ImageCatalogueShapes : public testing::TestWithParam<TreeShape> {};
 
 TEST_P(ImageCatalogueShapes, EveryDiscsImageFitsHoldsItsListAndHasThePredictedSize)

@@ -648,7 +648,8 @@ TEST(ZepuFillTool, LostOutputEndsWithOneLineAndStatus1)
     }
 }
 
-// Paths near the longest a system takes fill the memory fastest: each file's path is kept.
+// Paths near the longest a system takes fill the memory fastest. A folder's path is kept once
+// for all its files, so the paths come from a list of sizes: each of its lines is kept as read.
 TEST(ZepuFillTool, RunningOutOfMemoryEndsWithOneLineAndStatus1)
 {
 #ifdef ZEPU_SANITIZE
@@ -656,13 +657,14 @@ TEST(ZepuFillTool, RunningOutOfMemoryEndsWithOneLineAndStatus1)
 #endif
     TemporaryTree tree;
     std::string folder;
-    for (int level = 0; level < 14; ++level) {
+    for (int level = 0; level < 14; ++level)
         folder += std::string(250, 'd') + "/";
-        tree.folder(folder);
+    {
+        std::ofstream sizes(tree.root() + "sizes");
+        for (int file = 0; file < 12000; ++file)
+            sizes << file + 1 << '\t' << folder << file << "/f\n";
     }
-    for (int file = 0; file < 12000; ++file)
-        tree.file(folder + std::to_string(file), file + 1);
-    const ToolRun run = runTool({tree.root()}, RunAs::user, withAddressSpaceOf(32 << 20));
+    const ToolRun run = runTool({"--sizes-from", tree.root() + "sizes"}, RunAs::user, withAddressSpaceOf(32 << 20));
     EXPECT_EQ(run.exitStatus, 1);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, "zepu-fill: out of memory\n");

@@ -157,9 +157,9 @@ TEST(FewestDiscs, StartsPlaceEveryItemAndPairsAreExactWhereNoThreeFit)
     }
 }
 
-// First fit in any order keeps its tree of discs' rooms to fewer than 2 * total / capacity + 1
-// leaves: it must open exactly the discs that a plain scan of every disc opens, also where each
-// item takes a disc of its own or fills one whole.
+// First fit in any order grows its tree of discs' rooms as discs open: it must open exactly the
+// discs that a plain scan of every disc opens, also where each item takes a disc of its own or
+// fills one whole.
 TEST(FewestDiscs, FirstFitInAnyOrderOpensTheDiscsAPlainScanOpens)
 {
     std::mt19937_64 random(61);
