@@ -3,6 +3,7 @@
 #include "fill/FillOptions.h"
 
 #include "fill/SizeText.h"
+#include "fill/image/IsoImageSize.h"
 
 #include <algorithm>
 #include <charconv>
@@ -311,6 +312,10 @@ FillOptions parseFillOptions(std::span<const std::string_view> arguments)
         options.onlyDisc == 0)
         throw BadArguments("--catalogue: the name needs %d for the number of each disc: " + *options.catalogue);
     options.image = image.value_or(mediumNamed ? ImageForm::iso : ImageForm::none);
+    if (options.image == ImageForm::iso && options.capacity() <= isoLeastOverhead())
+        throw BadArguments("--image iso: an image takes " + std::to_string(isoLeastOverhead()) +
+                           " bytes of its own before any file, more than the " + std::to_string(options.capacity()) +
+                           " bytes a disc offers here");
     options.output = nul ? OutputForm::nulPaths : json ? OutputForm::json : OutputForm::list;
     return options;
 }

@@ -166,6 +166,12 @@ TEST(FillOptions, RefusesWithOneLineThatNamesTheFault)
         {"a time limit that never comes", {"--time-limit", "inf", "a"}, "--time-limit: not a number of seconds"},
         {"a value given to a switch", {"--all=yes", "a"}, "--all takes no value"},
         {"an image of a file system not modelled", {"--image", "udf", "a"}, "--image: iso or none, not udf"},
+        {"a disc too small for an image's own file system",
+         {"-s", "300000", "--image", "iso", "a"},
+         "--image iso: an image takes 358400 bytes of its own"},
+        {"a reserve that leaves no room for an image's own file system",
+         {"-s", "cd74", "--reserve", "681700000", "a"},
+         "more than the 284000 bytes a disc offers here"},
         {"a long option misspelt", {"--bogus", "a"}, "unknown option: --bogus"},
         {"a short option misspelt", {"-x", "a"}, "unknown option: -x"},
     };
