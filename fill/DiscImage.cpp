@@ -18,6 +18,34 @@ ImageEntry entryOf(const Catalogue &catalogue, const ScannedFile &file, std::str
     return {path, file.size, file.linkTarget(), file.dataKey};
 }
 
+// Each unit's data in whole sectors, counting only files whose data no other name shares: a
+// disc that takes the unit grows by at least that, as such data cannot be on it already.
+std::vector<std::int64_t> leastDataSectors(const Catalogue &catalogue)
+{
+    std::vector<std::uint32_t> sharedKeys;
+    for (std::size_t file = 0; file < catalogue.files.size(); ++file) {
+        const std::uint32_t key = catalogue.files[file].dataKey;
+        if (key != 0 && key != file + 1)
+            sharedKeys.push_back(key);
+    }
+    std::sort(sharedKeys.begin(), sharedKeys.end());
+    std::vector<std::int64_t> least;
+    least.reserve(catalogue.units.size());
+    for (const Unit &unit : catalogue.units) {
+        std::int64_t bytes = 0;
+        for (int file = unit.firstFile; file < unit.firstFile + unit.fileCount; ++file) {
+            const ScannedFile &scanned = catalogue.files[std::size_t(file)];
+            if (scanned.dataKey == static_cast<std::uint32_t>(file) + 1 || scanned.dataKey == 0) {
+                if (!std::binary_search(sharedKeys.begin(), sharedKeys.end(), scanned.dataKey))
+                    bytes = std::min(largestSize + 1,
+                                     bytes + (scanned.size + iso::sectorSize - 1) / iso::sectorSize * iso::sectorSize);
+            }
+        }
+        least.push_back(bytes);
+    }
+    return least;
+}
+
 } // namespace
 
 ImagePlanning isoImagePlanning(const Catalogue &catalogue, std::int64_t room)
@@ -38,7 +66,8 @@ ImagePlanning isoImagePlanning(const Catalogue &catalogue, std::int64_t room)
         planning.unitCosts.push_back(cost);
     }
     planning.space = {room, isoLeastOverhead(),
-                      [&catalogue](std::span<const int> units) { return discImageSize(catalogue, units).bytes(); }};
+                      [&catalogue](std::span<const int> units) { return discImageSize(catalogue, units).bytes(); },
+                      leastDataSectors(catalogue)};
     return planning;
 }
 

@@ -481,9 +481,14 @@ void Planner::place(std::vector<int> group, bool mayAdd)
     // Told to stop, a unit tries the last disc only instead of every gap: one check instead of
     // one a disc, so that a stop is answered at once however many discs there are.
     const std::size_t firstTried = watch_.keepGoing() || plan_.discs.empty() ? 0 : plan_.discs.size() - 1;
+    std::int64_t leastGrowth = 0;
+    if (!space_.leastGrowth.empty())
+        for (const int unit : group)
+            leastGrowth += space_.leastGrowth[std::size_t(unit)];
     for (std::size_t at = firstTried; at < plan_.discs.size(); ++at) {
         Disc &disc = plan_.discs[at];
-        if (space_.capacity() - disc.fill < cost)
+        // Where the check would fail anyway, it is not made: thousands of discs, each tried.
+        if (space_.capacity() - disc.fill < cost || space_.room - disc.discSize < leastGrowth)
             continue;
         std::vector<int> units = disc.units;
         for (const int unit : group)

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <span>
+#include <vector>
 
 // The exact bytes a disc holding `units` (catalogue unit indices, ascending) takes, overhead
 // included.
@@ -17,6 +18,9 @@ struct DiscSpace {
     std::int64_t room = 0;     // the target less the reserve: what a disc may take in all
     std::int64_t overhead = 0; // taken on every disc before any unit
     DiscCheck check;           // empty: a disc takes the overhead and its units' costs
+    // By unit, what a disc's check grows by at least when the unit joins it, whatever else the
+    // disc holds; empty where nothing is known. Lets a disc be passed over without its check.
+    std::vector<std::int64_t> leastGrowth{};
 
     // What the units' costs may add up to on one disc.
     std::int64_t capacity() const { return room - overhead; }

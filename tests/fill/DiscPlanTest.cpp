@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <numeric>
 #include <random>
+#include <utility>
 
 namespace {
 
@@ -351,6 +352,44 @@ TEST(DiscPlan, OnceStoppedMendingTakesAFewChecksAUnit)
     }
     EXPECT_EQ(placed, std::size_t(units));
     EXPECT_LT(checks, 4 * units);
+}
+
+// Where the space knows what each unit adds at least, mending passes over the discs that cannot
+// take a unit without checking them: the same plan, from fewer checks.
+TEST(DiscPlan, WhatAUnitAddsAtLeastSparesChecksAndChangesNoPlan)
+{
+    std::mt19937_64 random(27);
+    int fewer = 0;
+    for (int trial = 0; trial < 60; ++trial) {
+        const Catalogue catalogue = randomCatalogue(random, 20 + trial % 40, 1);
+        const std::vector<std::int64_t> costs = blockRoundedCosts(catalogue, 1);
+        const std::int64_t total = std::accumulate(costs.begin(), costs.end(), std::int64_t(0));
+        const std::int64_t overhead = 11;
+        const std::int64_t room =
+            overhead + std::uniform_int_distribution<std::int64_t>(total / 12 + 1, total / 3)(random);
+        int checks = 0;
+        const DiscCheck records = recordsCheck(costs, overhead);
+        const DiscCheck counted = [&](std::span<const int> units) {
+            ++checks;
+            return records(units);
+        };
+        const DiscRule rule = trial % 2 == 0 ? DiscRule::fullestFirst : DiscRule::fewestDiscs;
+        const DiscPlan plain = planDiscs(catalogue, costs, {{room, overhead, counted}, 0, rule}, {}, searching);
+        const int plainChecks = std::exchange(checks, 0);
+        // Each unit adds its cost and a record of 7 bytes to any disc.
+        std::vector<std::int64_t> least(costs);
+        for (std::int64_t &bytes : least)
+            bytes += 7;
+        const DiscPlan spared = planDiscs(catalogue, costs, {{room, overhead, counted, least}, 0, rule}, {}, searching);
+        SCOPED_TRACE(testing::Message() << "trial " << trial << ", room " << room);
+        ASSERT_EQ(spared.discs.size(), plain.discs.size());
+        for (std::size_t at = 0; at < plain.discs.size(); ++at)
+            EXPECT_EQ(spared.discs[at].units, plain.discs[at].units) << "disc " << at + 1;
+        EXPECT_EQ(spared.tooLarge, plain.tooLarge);
+        EXPECT_LE(checks, plainChecks);
+        fewer += checks < plainChecks ? 1 : 0;
+    }
+    EXPECT_GT(fewer, 0);
 }
 
 // Told to stop with every unit to place and the image check, the discs left go first fit in the
