@@ -106,14 +106,24 @@ int fill(const std::vector<std::string_view> &arguments)
     }
     std::cout.flush();
     writeSummary(std::cerr, catalogue, plan, header);
-    // A plan cut short by a signal is printed, but the files asked for are not written.
-    if (control.earlyEnd() != EarlyEnd::stopSignal) {
+    // A plan cut short by a signal is printed, but the files asked for are not written; nor are
+    // they once a signal has come while the plan was printed.
+    const bool signalledBeforeFiles = stopSignal() != 0;
+    const bool filesSkipped = signalledBeforeFiles && (options.catalogue || options.linkDir);
+    if (control.earlyEnd() != EarlyEnd::stopSignal && !signalledBeforeFiles) {
         const DiscFilesRequest request{options.catalogue,     options.catalogueForm, options.linkDir,
                                        options.symbolicLinks, options.force,         options.onlyDisc};
         if (const int written = writeDiscFiles(request, catalogue, plan, warn))
             return written;
     }
     const int readStatus = catalogue.passedOver > 0 ? exitNotReadInFull : 0;
+    // A signal after the plan was made still ends the run as a signal does, so that whoever sent
+    // it does not read success.
+    if (control.earlyEnd() != EarlyEnd::stopSignal && stopSignal() != 0) {
+        warn(stopReason(stopSignal()) + " after the plan was made: the plan above is whole" +
+             (filesSkipped ? ", the files asked for are not written" : ""));
+        return exitSignalBase + stopSignal();
+    }
     switch (control.earlyEnd()) {
     case EarlyEnd::none:
         return readStatus;

@@ -12,11 +12,13 @@
 #include <chrono>
 #include <cmath>
 #include <csignal>
+#include <fcntl.h>
 #include <fstream>
 #include <functional>
 #include <random>
 #include <set>
 #include <sstream>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -539,6 +541,64 @@ TEST(ZepuFillTool, StopSignalsPrintTheBestFillsSoFarAndExitWith128PlusTheSignal)
         EXPECT_NE(run.out.find("\"optimal\": false"), std::string::npos);
         EXPECT_TRUE(run.err.ends_with("zepu-fill: " + stop.reason + ": the fills above are the best found so far\n"))
             << run.err;
+    }
+}
+
+// Waits until the child's standard output, a pipe the test reads, is full: the child then
+// waits in its write, with its plan made, as the plan is printed only once it is.
+void awaitFullOutput(pid_t child)
+{
+    // Right after the fork, the child may not hold the pipe yet.
+    int readEnd = -1;
+    for (int wait = 0; wait < 2000 && readEnd < 0; ++wait) {
+        char target[64] = {};
+        readlink(("/proc/" + std::to_string(child) + "/fd/1").c_str(), target, sizeof target - 1);
+        for (int fd = 3; fd < 256 && readEnd < 0; ++fd) {
+            char link[64] = {};
+            if (readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), link, sizeof link - 1) > 0 &&
+                std::string(link) == target && fcntl(fd, F_GETPIPE_SZ) > 0)
+                readEnd = fd;
+        }
+        if (readEnd < 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_GE(readEnd, 0);
+    const int capacity = fcntl(readEnd, F_GETPIPE_SZ);
+    int queued = 0;
+    for (int wait = 0; wait < 6000 && ioctl(readEnd, FIONREAD, &queued) == 0 && queued < capacity; ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_EQ(queued, capacity) << "the output never filled its pipe";
+}
+
+// A signal that comes once the plan is made, while it is printed, still ends the run with 128 +
+// the signal: whoever sent it must not read success. The plan is printed whole, and the
+// catalogue asked for is not written.
+TEST(ZepuFillTool, AStopSignalWhileThePlanIsPrintedStillEndsWith128PlusTheSignal)
+{
+    TemporaryTree tree;
+    constexpr int files = 2000; // lines of some 150 bytes: several times what a pipe holds
+    for (int file = 0; file < files; ++file)
+        tree.file(std::string(100, 'n') + std::to_string(file), 1000 + file);
+    const TemporaryTree outputs;
+    const std::string catalogue = outputs.root() + "disc.list";
+    for (const StopSignalCase &stop : stopSignals) {
+        SCOPED_TRACE(stop.name);
+        const RunHooks whilePrinted{{},
+                                    [&stop](pid_t child) {
+                                        awaitFullOutput(child);
+                                        kill(child, stop.signal);
+                                    },
+                                    {}};
+        const ToolRun run =
+            runTool({"--image", "none", "--catalogue", catalogue, tree.root()}, RunAs::user, whilePrinted);
+        EXPECT_EQ(run.exitStatus, 128 + stop.signal);
+        EXPECT_EQ(lines(run.out).size(), std::size_t(files));
+        EXPECT_TRUE(run.err.ends_with("zepu-fill: " + stop.reason +
+                                      " after the plan was made: the plan above is whole, the files asked for are "
+                                      "not written\n"))
+            << run.err;
+        struct stat written {};
+        EXPECT_NE(lstat(catalogue.c_str(), &written), 0);
     }
 }
 
