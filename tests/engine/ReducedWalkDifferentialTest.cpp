@@ -240,19 +240,32 @@ TEST(ReducedWalkDifferential, SameTraceAsTheLiteralWalkOnRandomSmallCatalogues)
     }
 }
 
+// Draws whole numbers between two bounds, both included.
+auto drawing(std::mt19937_64 &random)
+{
+    return [&random](std::int64_t low, std::int64_t high) {
+        return std::uniform_int_distribution<std::int64_t>(low, high)(random);
+    };
+}
+
+// The bounds prepared at every chance, a poll after every check, and no reach of the suffixes.
+ReducedWalkTuning eagerWithoutReach()
+{
+    ReducedWalkTuning eager;
+    eager.checksBetweenPolls = 1;
+    eager.bounds.eager = true;
+    eager.bounds.suffixReach = false;
+    return eager;
+}
+
 // Nine files of nearly one size, of which six or seven fit: behind a prefix of two or three, at
 // most four more fit, and with the bounds prepared at every chance the remainders of four-file
 // sums settle such blocks, in tables that begin ever earlier in the catalogue.
 TEST(ReducedWalkDifferential, SameTraceWhereAtMostFourMoreFilesFitBehindAPrefix)
 {
     std::mt19937_64 random(20261218);
-    const auto pick = [&random](std::int64_t low, std::int64_t high) {
-        return std::uniform_int_distribution<std::int64_t>(low, high)(random);
-    };
-    ReducedWalkTuning eager;
-    eager.checksBetweenPolls = 1;
-    eager.bounds.eager = true;
-    eager.bounds.suffixReach = false; // the blocks are left to the small sets and the remainders
+    const auto pick = drawing(random);
+    const ReducedWalkTuning eager = eagerWithoutReach(); // the blocks are left to the small sets and the remainders
     for (int run = 0; run < 150; ++run) {
         SearchCase searchCase;
         const std::int64_t unit = pick(100, 5000);
@@ -280,13 +293,8 @@ TEST(ReducedWalkDifferential, SameTraceWhereAtMostFourMoreFilesFitBehindAPrefix)
 TEST(ReducedWalkDifferential, SameTraceWhereListsOfSmallSetsSettleBlocksOfSeveralFiles)
 {
     std::mt19937_64 random(20261219);
-    const auto pick = [&random](std::int64_t low, std::int64_t high) {
-        return std::uniform_int_distribution<std::int64_t>(low, high)(random);
-    };
-    ReducedWalkTuning eager;
-    eager.checksBetweenPolls = 1;
-    eager.bounds.eager = true;
-    eager.bounds.suffixReach = false;
+    const auto pick = drawing(random);
+    ReducedWalkTuning eager = eagerWithoutReach();
     eager.bounds.fourSets = false;
     for (int run = 0; run < 150; ++run) {
         SearchCase searchCase;
