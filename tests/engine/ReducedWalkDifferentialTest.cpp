@@ -95,7 +95,7 @@ private:
     std::vector<std::int64_t> sizes(int count)
     {
         std::vector<std::int64_t> made(std::size_t(count), 0);
-        switch (pick(0, 11)) {
+        switch (pick(0, 12)) {
         case 0: // small sizes: ties everywhere
             for (auto &size : made)
                 size = pick64(1, 12);
@@ -155,6 +155,10 @@ private:
         case 10: // sizes near 2^61 and 2^62, whose totals pass 2^63 from four files on
             for (auto &size : made)
                 size = (std::int64_t(1) << pick(60, 61)) + pick64(0, 1000);
+            break;
+        case 11: // powers of two plus or minus a few bytes, whose sums are settled digit by digit
+            for (auto &size : made)
+                size = (std::int64_t(1) << pick(5, 14)) + pick64(-3, 3);
             break;
         default:
             for (auto &size : made)

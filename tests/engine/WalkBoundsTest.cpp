@@ -5,6 +5,7 @@
 #include "engine/bounds/FittingSizes.h"
 #include "engine/bounds/FourSetResidues.h"
 #include "engine/bounds/MemoryBudget.h"
+#include "engine/bounds/NearPowersOfTwo.h"
 #include "engine/bounds/SharedStep.h"
 #include "engine/bounds/SmallSubsetSums.h"
 #include "engine/bounds/SuffixReach.h"
@@ -407,7 +408,8 @@ TEST(WalkBounds, CheapBoundsAloneNeverRuleOutWhatIsThere)
     }
 }
 
-// Sizes of whole units plus or minus a little, as the coarse units count them, and others.
+// Sizes of whole units plus or minus a little, as the coarse units count them, powers of two
+// plus or minus a little, and others.
 Sizes unitsAndALittle(std::mt19937_64 &random, int count, int shape)
 {
     const auto draw = [&](std::int64_t low, std::int64_t high) {
@@ -415,9 +417,10 @@ Sizes unitsAndALittle(std::mt19937_64 &random, int count, int shape)
     };
     Sizes sizes(std::size_t(count), 0);
     for (auto &size : sizes)
-        size = shape % 3 == 0   ? 4096 * draw(1, 6) + draw(0, 9)
-               : shape % 3 == 1 ? 1000 * draw(1, 6) + draw(-9, 9)
-                                : draw(1, 5000);
+        size = shape % 4 == 0   ? 4096 * draw(1, 6) + draw(0, 9)
+               : shape % 4 == 1 ? 1000 * draw(1, 6) + draw(-9, 9)
+               : shape % 4 == 2 ? draw(1, 5000)
+                                : (std::int64_t(1) << draw(6, 13)) + draw(-3, 3);
     return sizes;
 }
 
@@ -520,3 +523,64 @@ TEST(CoarseUnits, CountBlocksOf64MegabytesPlusUnderAKilobyteInFarFewerNumbers)
 }
 
 } // namespace
+
+// Powers of two from 2^5 to 2^12 with offsets of up to `offset` bytes either way.
+Sizes nearPowers(std::mt19937_64 &random, int count, std::int64_t offset)
+{
+    Sizes sizes(std::size_t(count), 0);
+    for (auto &size : sizes)
+        size = (std::int64_t(1) << std::uniform_int_distribution<int>(5, 12)(random)) +
+               std::uniform_int_distribution<std::int64_t>(-offset, offset)(random);
+    return sizes;
+}
+
+// Exact on narrow windows where every size is a power of two; with offsets, never ruling out a
+// set that is there.
+TEST(NearPowersOfTwo, NeverRulesOutASetThatIsThereAndIsExactOnWholePowers)
+{
+    std::mt19937_64 random(31);
+    for (int trial = 0; trial < 120; ++trial) {
+        const std::int64_t offset = trial % 3; // 12 files at most: their offsets stay below 2^5
+        const Sizes sizes = nearPowers(random, 1 + trial % 12, offset);
+        const std::int64_t limit = trial % 5 == 0 ? total(sizes) : total(sizes) * (1 + trial % 4) / 5;
+        const NearPowersOfTwo powers(sizes, limit);
+        const std::int64_t fullest = fullestByEnumeration(sizes, limit);
+        ASSERT_EQ(powers.applies(), fullest > 0) << "trial " << trial; // where some size fits
+        if (!powers.applies())
+            continue;
+        // Where many P below the limit are made by no set, it gives up: the limit itself.
+        const std::int64_t largest = powers.largestAtMost(limit);
+        EXPECT_TRUE(offset == 0 ? largest == fullest || largest == limit : largest >= fullest && largest <= limit)
+            << "trial " << trial << ": " << largest << " against " << fullest;
+        for (int index = 0; index <= static_cast<int>(sizes.size()); ++index) {
+            Sizes fitting;
+            for (const std::int64_t size : suffixOf(sizes, index))
+                if (size <= limit)
+                    fitting.push_back(size);
+            for (int window = 0; window < 60; ++window) {
+                const std::int64_t floor = std::uniform_int_distribution<std::int64_t>(0, limit)(random);
+                const std::int64_t ceiling = std::min(
+                    limit, floor + std::uniform_int_distribution<std::int64_t>(0, window % 2 ? 8 : 300)(random));
+                const bool there = anySubsetBetween(fitting, floor, ceiling);
+                // Windows of a few units are looked at; wider ones are left open.
+                const bool narrow = ceiling - floor <= 8;
+                const bool possibly = powers.possiblyBetween(index, floor, ceiling);
+                EXPECT_TRUE(offset == 0 && narrow ? possibly == there : possibly || !there)
+                    << "trial " << trial << " index " << index << " (" << floor << ", " << ceiling << "]";
+            }
+        }
+    }
+}
+
+// Offsets that add up to a whole unit leave windows too many values of P, and sizes far from
+// any power of two have none: nothing is settled there.
+TEST(NearPowersOfTwo, AppliesOnlyWhereTheOffsetsStaySmall)
+{
+    EXPECT_FALSE(NearPowersOfTwo(Sizes{1000, 3000, 5000}, 9000).applies());
+    EXPECT_FALSE(NearPowersOfTwo(Sizes(16, 64 + 4), 10000).applies()); // 16 * 4 = 64
+    EXPECT_TRUE(NearPowersOfTwo(Sizes(15, 64 + 4), 10000).applies());
+    EXPECT_TRUE(NearPowersOfTwo(Sizes{64, 1000000}, 100).applies()); // 1000000 never fits
+    const NearPowersOfTwo none(Sizes{1000, 3000, 5000}, 9000);
+    EXPECT_TRUE(none.possiblyBetween(0, 8998, 8999));
+    EXPECT_EQ(none.largestAtMost(9000), 9000);
+}

@@ -1,0 +1,49 @@
+// Sizes close to powers of two. Where every size that fits is 2^k plus or minus a few bytes, a
+// set's sum is U * P + E, with U the smallest such power, P the sum of 2^k / U over its files and
+// E the sum of their offsets, small beside U. A window of sums then holds only a few P, and which
+// sets make a given P follows its binary digits: at each power, the files taken there plus the
+// carry from below leave P's digit and carry the rest up. Per carry, the offsets that can come
+// with it lie within a range. This settles windows over sums of many gigabytes in microseconds,
+// where a reach over bytes would not fit the memory budget.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+class NearPowersOfTwo {
+public:
+    using Sum = std::int64_t;
+
+    // Sizes above `limit` never join a fill and do not count.
+    NearPowersOfTwo(std::span<const Sum> sizes, Sum limit);
+
+    // Whether the sizes that fit are all close enough to powers of two for the answers below to
+    // settle anything; where they are not, both answer as if nothing were known.
+    bool applies() const { return applies_; }
+    // Whether a nonempty set of the sizes from `index` on may add up to some s with
+    // floor (>= 0) < s <= ceiling: false only when none does.
+    bool possiblyBetween(int index, Sum floor, Sum ceiling) const;
+    // No set of the sizes adds up to more than this and at most `ceiling` (>= 0).
+    Sum largestAtMost(Sum ceiling) const;
+
+private:
+    // The offsets a choice of files can add, within [low, high]; empty where low > high.
+    struct Offsets {
+        Sum low = 1;
+        Sum high = 0;
+        bool empty() const { return low > high; }
+    };
+    Offsets offsetsForUnits(int index, Sum units) const;
+    // The range of offsets of taking n of the files of power `step` (2^step * U) from `index` on,
+    // for n from 0 to their count.
+    std::span<const Offsets> choices(int index, int step) const;
+
+    bool applies_ = false;
+    int unitExponent_ = 0;               // U = 2^unitExponent_
+    int steps_ = 0;                      // the powers from U to the largest
+    std::vector<std::size_t> choicesAt_; // per (index, step), where its choices begin in choices_
+    std::vector<Offsets> choices_;
+    std::vector<Sum> lowestOffset_;  // per index, the sum of the negative offsets from there on
+    std::vector<Sum> highestOffset_; // the sum of the positive ones
+};
