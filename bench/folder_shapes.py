@@ -141,6 +141,11 @@ def powers_of_two(rng, n):
     return [2 ** uniform(rng, 12, 32) + uniform(rng, -7, 7) for _ in range(n)]
 
 
+def powers_of_two_100_off(rng, n):
+    # The same, each up to 100 bytes off: the offsets of all files add up to several 4 KB.
+    return [2 ** uniform(rng, 12, 32) + uniform(rng, -100, 100) for _ in range(n)]
+
+
 def mib_plus_noise(rng, n):
     # Whole MB of 1 to 32 plus 0 to 4095 bytes, as files padded to whole blocks would be.
     return [uniform(rng, 1, 32) * MB + uniform(rng, 0, 4095) for _ in range(n)]
@@ -190,6 +195,7 @@ HARD = [
     (arithmetic_steps, [254], MEDIA),
     (coarse_units, [254], MEDIA),
     (powers_of_two, [254], MEDIA),
+    (powers_of_two_100_off, [254], MEDIA),
 ]
 
 

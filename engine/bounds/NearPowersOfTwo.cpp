@@ -60,8 +60,8 @@ NearPowersOfTwo::NearPowersOfTwo(std::span<const Sum> sizes, Sum limit)
         } else {
             powers.push_back({-1, 0});
         }
-    // Offsets that add up to less than U leave a narrow window a few P at most.
-    applies_ = highest >= 0 && spread < (Sum(1) << lowest) && sizes.size() < carryBound;
+    // Offsets that add up to less than a few U leave a narrow window a few P at most.
+    applies_ = highest >= 0 && spread / mostUnitsLookedAt < (Sum(1) << lowest) && sizes.size() < carryBound;
     if (!applies_)
         return;
     unitExponent_ = lowest;

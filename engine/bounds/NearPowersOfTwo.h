@@ -1,6 +1,6 @@
 // Sizes close to powers of two. Where every size that fits is 2^k plus or minus a few bytes, a
 // set's sum is U * P + E, with U the smallest such power, P the sum of 2^k / U over its files and
-// E the sum of their offsets, small beside U. A window of sums then holds only a few P, and which
+// E the sum of their offsets, a few U at most. A window of sums then holds only a few P, and which
 // sets make a given P follows its binary digits: at each power, the files taken there plus the
 // carry from below leave P's digit and carry the rest up. Per carry, the offsets that can come
 // with it lie within a range. This settles windows over sums of many gigabytes in microseconds,

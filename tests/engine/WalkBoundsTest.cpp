@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <random>
 #include <set>
@@ -524,12 +525,12 @@ TEST(CoarseUnits, CountBlocksOf64MegabytesPlusUnderAKilobyteInFarFewerNumbers)
 
 } // namespace
 
-// Powers of two from 2^5 to 2^12 with offsets of up to `offset` bytes either way.
+// Powers of two from 2^7 to 2^12 with offsets of up to `offset` bytes either way.
 Sizes nearPowers(std::mt19937_64 &random, int count, std::int64_t offset)
 {
     Sizes sizes(std::size_t(count), 0);
     for (auto &size : sizes)
-        size = (std::int64_t(1) << std::uniform_int_distribution<int>(5, 12)(random)) +
+        size = (std::int64_t(1) << std::uniform_int_distribution<int>(7, 12)(random)) +
                std::uniform_int_distribution<std::int64_t>(-offset, offset)(random);
     return sizes;
 }
@@ -540,7 +541,8 @@ TEST(NearPowersOfTwo, NeverRulesOutASetThatIsThereAndIsExactOnWholePowers)
 {
     std::mt19937_64 random(31);
     for (int trial = 0; trial < 120; ++trial) {
-        const std::int64_t offset = trial % 3; // 12 files at most: their offsets stay below 2^5
+        // 12 files at most: their offsets add up to less than 8 * 2^7, a window holds up to 8 P.
+        const std::int64_t offset = std::array<std::int64_t, 3>{0, 2, 20}[std::size_t(trial % 3)];
         const Sizes sizes = nearPowers(random, 1 + trial % 12, offset);
         const std::int64_t limit = trial % 5 == 0 ? total(sizes) : total(sizes) * (1 + trial % 4) / 5;
         const NearPowersOfTwo powers(sizes, limit);
@@ -572,15 +574,15 @@ TEST(NearPowersOfTwo, NeverRulesOutASetThatIsThereAndIsExactOnWholePowers)
     }
 }
 
-// Offsets that add up to a whole unit leave windows too many values of P, and sizes far from
+// Offsets that add up to eight units leave windows too many values of P, and sizes far from
 // any power of two have none: nothing is settled there.
 TEST(NearPowersOfTwo, AppliesOnlyWhereTheOffsetsStaySmall)
 {
-    EXPECT_FALSE(NearPowersOfTwo(Sizes{1000, 3000, 5000}, 9000).applies());
-    EXPECT_FALSE(NearPowersOfTwo(Sizes(16, 64 + 4), 10000).applies()); // 16 * 4 = 64
-    EXPECT_TRUE(NearPowersOfTwo(Sizes(15, 64 + 4), 10000).applies());
+    EXPECT_FALSE(NearPowersOfTwo(Sizes(20, 3072), 100000).applies());   // 20 * 1024 > 8 * 2048
+    EXPECT_FALSE(NearPowersOfTwo(Sizes(16, 64 + 32), 10000).applies()); // 16 * 32 = 8 * 64
+    EXPECT_TRUE(NearPowersOfTwo(Sizes(15, 64 + 32), 10000).applies());
     EXPECT_TRUE(NearPowersOfTwo(Sizes{64, 1000000}, 100).applies()); // 1000000 never fits
-    const NearPowersOfTwo none(Sizes{1000, 3000, 5000}, 9000);
-    EXPECT_TRUE(none.possiblyBetween(0, 8998, 8999));
-    EXPECT_EQ(none.largestAtMost(9000), 9000);
+    const NearPowersOfTwo none(Sizes(20, 3072), 100000);
+    EXPECT_TRUE(none.possiblyBetween(0, 1, 2));
+    EXPECT_EQ(none.largestAtMost(100000), 100000);
 }
