@@ -146,6 +146,11 @@ def powers_of_two_100_off(rng, n):
     return [2 ** uniform(rng, 12, 32) + uniform(rng, -100, 100) for _ in range(n)]
 
 
+def binary_multiples(rng, n):
+    # Images of 1, 3, 5 or 7 times a power of two from 4 KB on (768 MB, 1.5 GB, 3 GB), up to 7 bytes off.
+    return [(2 * uniform(rng, 0, 3) + 1) * 2 ** uniform(rng, 12, 30) + uniform(rng, -7, 7) for _ in range(n)]
+
+
 def mib_plus_noise(rng, n):
     # Whole MB of 1 to 32 plus 0 to 4095 bytes, as files padded to whole blocks would be.
     return [uniform(rng, 1, 32) * MB + uniform(rng, 0, 4095) for _ in range(n)]
@@ -196,6 +201,7 @@ HARD = [
     (coarse_units, [254], MEDIA),
     (powers_of_two, [254], MEDIA),
     (powers_of_two_100_off, [254], MEDIA),
+    (binary_multiples, [254], MEDIA),
 ]
 
 

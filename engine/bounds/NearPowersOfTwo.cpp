@@ -2,7 +2,6 @@
 #include "engine/bounds/NearPowersOfTwo.h"
 
 #include <algorithm>
-#include <array>
 #include <bit>
 
 namespace {
@@ -11,8 +10,6 @@ using Sum = NearPowersOfTwo::Sum;
 
 // A window is looked at for so many values of P at most; wider ones are left open.
 constexpr Sum mostUnitsLookedAt = 8;
-// Every carry stays below the count of files (a catalogue holds at most 254).
-constexpr std::size_t carryBound = 256;
 
 // Sums near the largest the sizes allow may pass 64 bits once an offset is added.
 __extension__ typedef __int128 Wide;
@@ -27,98 +24,128 @@ Wide ceilDiv(Wide a, Wide b)
     return -floorDiv(-a, b);
 }
 
-struct NearestPower {
-    int exponent;
-    Sum offset;
+// size = factor * 2^exponent + offset.
+struct Split {
+    int exponent = -1;
+    Sum factor = 0;
+    Sum offset = 0;
 };
 
-// The power of two nearest to `size` (>= 1), the lower one on a tie.
-NearestPower nearestPower(Sum size)
+Sum magnitude(Sum offset)
 {
-    const int below = static_cast<int>(std::bit_width(static_cast<std::uint64_t>(size))) - 1;
-    const Sum lower = Sum(1) << below;
-    if (below == 62 || size - lower <= (lower << 1) - size)
-        return {below, size - lower};
-    return {below + 1, size - (lower << 1)};
+    return offset < 0 ? -offset : offset;
+}
+
+// The multiple of a power of two by 1, 3, 5 or 7 nearest to `size` (>= 1); on a tie the smaller
+// factor, then the lower power.
+Split nearestSplit(Sum size)
+{
+    Split nearest;
+    for (const Sum factor : {1, 3, 5, 7}) {
+        const Sum times = size / factor;
+        const int below = times == 0 ? 0 : static_cast<int>(std::bit_width(static_cast<std::uint64_t>(times))) - 1;
+        for (const int exponent : {below, below + 1}) {
+            const Wide multiple = Wide(factor) << exponent;
+            const Wide offset = Wide(size) - multiple;
+            if (exponent <= 62 && (nearest.exponent < 0 || (offset < 0 ? -offset : offset) < magnitude(nearest.offset)))
+                nearest = {exponent, factor, static_cast<Sum>(offset)};
+        }
+    }
+    return nearest;
 }
 
 } // namespace
 
 NearPowersOfTwo::NearPowersOfTwo(std::span<const Sum> sizes, Sum limit)
 {
-    std::vector<NearestPower> powers;
+    std::vector<Split> splits;
     int lowest = 63;
     int highest = -1;
     Sum spread = 0;
     for (const Sum size : sizes)
         if (size >= 1 && size <= limit) {
-            powers.push_back(nearestPower(size));
-            lowest = std::min(lowest, powers.back().exponent);
-            highest = std::max(highest, powers.back().exponent);
-            const Sum offset = powers.back().offset < 0 ? -powers.back().offset : powers.back().offset;
-            spread = std::min(spread + offset, Sum(1) << 62); // no U is larger
+            splits.push_back(nearestSplit(size));
+            lowest = std::min(lowest, splits.back().exponent);
+            highest = std::max(highest, splits.back().exponent);
+            spread = std::min(spread + magnitude(splits.back().offset), Sum(1) << 62); // no U is larger
         } else {
-            powers.push_back({-1, 0});
+            splits.push_back({});
         }
     // Offsets that add up to less than a few U leave a narrow window a few P at most.
-    applies_ = highest >= 0 && spread / mostUnitsLookedAt < (Sum(1) << lowest) && sizes.size() < carryBound;
+    applies_ = highest >= 0 && spread / mostUnitsLookedAt < (Sum(1) << lowest);
     if (!applies_)
         return;
     unitExponent_ = lowest;
     steps_ = highest - lowest + 1;
     lowestOffset_.assign(sizes.size() + 1, 0);
     highestOffset_.assign(sizes.size() + 1, 0);
-    choicesAt_.assign((sizes.size() + 1) * std::size_t(steps_) + 1, 0);
-    // Per index from the last back, each power's offsets sorted: taking n of them adds between
-    // the n smallest and the n largest. Laid out by index, then by power.
-    std::vector<std::vector<Offsets>> perIndex(sizes.size() + 1);
-    std::vector<std::vector<std::size_t>> startsPerIndex(sizes.size() + 1);
-    std::vector<std::vector<Sum>> offsets(static_cast<std::size_t>(steps_));
-    for (std::size_t index = sizes.size() + 1; index-- > 0;) {
-        if (index < sizes.size()) {
-            lowestOffset_[index] = lowestOffset_[index + 1];
-            highestOffset_[index] = highestOffset_[index + 1];
-            const NearestPower power = powers[index];
-            if (power.exponent >= 0) {
-                auto &group = offsets[std::size_t(power.exponent - lowest)];
-                group.insert(std::upper_bound(group.begin(), group.end(), power.offset), power.offset);
-                (power.offset < 0 ? lowestOffset_ : highestOffset_)[index] += power.offset;
+    tables_.assign((sizes.size() + 1) * std::size_t(steps_), Table{});
+    // From the last index back, each power's files so far; a file changes only its own power's
+    // table, and the others are shared with the index after it.
+    std::vector<std::vector<Split>> groups(static_cast<std::size_t>(steps_));
+    choices_.push_back({0, 0}); // taking nothing of a power without files
+    for (Table &none : std::span(tables_).subspan(sizes.size() * std::size_t(steps_)))
+        none = {0, 1};
+    for (std::size_t index = sizes.size(); index-- > 0;) {
+        const std::size_t here = index * std::size_t(steps_);
+        const std::size_t after = here + std::size_t(steps_);
+        std::copy(tables_.begin() + std::ptrdiff_t(after),
+                  tables_.begin() + std::ptrdiff_t(after + std::size_t(steps_)),
+                  tables_.begin() + std::ptrdiff_t(here));
+        lowestOffset_[index] = lowestOffset_[index + 1];
+        highestOffset_[index] = highestOffset_[index + 1];
+        const Split split = splits[index];
+        if (split.exponent < 0)
+            continue;
+        (split.offset < 0 ? lowestOffset_ : highestOffset_)[index] += split.offset;
+        const auto step = std::size_t(split.exponent - lowest);
+        groups[step].push_back(split);
+        // The fewest and the most the files of this power add, per amount: a knapsack over them.
+        Sum most = 0;
+        for (const Split &file : groups[step])
+            most += file.factor;
+        std::vector<Offsets> table{Offsets{0, 0}};
+        table.resize(std::size_t(most) + 1);
+        Sum reached = 0;
+        for (const Split &file : groups[step]) {
+            for (Sum amount = reached; amount >= 0; --amount) {
+                const Offsets from = table[std::size_t(amount)];
+                if (from.empty())
+                    continue;
+                Offsets &to = table[std::size_t(amount + file.factor)];
+                to = to.empty() ? Offsets{from.low + file.offset, from.high + file.offset}
+                                : Offsets{std::min(to.low, from.low + file.offset),
+                                          std::max(to.high, from.high + file.offset)};
             }
+            reached += file.factor;
         }
-        for (const auto &group : offsets) {
-            startsPerIndex[index].push_back(perIndex[index].size());
-            Sum smallest = 0;
-            Sum largest = 0;
-            perIndex[index].push_back({0, 0});
-            for (std::size_t taken = 0; taken < group.size(); ++taken) {
-                smallest += group[taken];
-                largest += group[group.size() - 1 - taken];
-                perIndex[index].push_back({smallest, largest});
-            }
-        }
+        tables_[here + step] = {choices_.size(), table.size()};
+        choices_.insert(choices_.end(), table.begin(), table.end());
     }
-    for (std::size_t index = 0; index < perIndex.size(); ++index) {
-        for (std::size_t step = 0; step < std::size_t(steps_); ++step)
-            choicesAt_[index * std::size_t(steps_) + step] = choices_.size() + startsPerIndex[index][step];
-        choices_.insert(choices_.end(), perIndex[index].begin(), perIndex[index].end());
+    // The carry into each power is at most half of the carry into the last plus the most its
+    // files add.
+    std::size_t carry = 0;
+    for (int step = 0; step < steps_; ++step) {
+        carry = (carry + tables_[std::size_t(step)].count - 1) / 2;
+        carryBound_ = std::max(carryBound_, carry);
     }
-    choicesAt_.back() = choices_.size();
 }
 
 std::span<const NearPowersOfTwo::Offsets> NearPowersOfTwo::choices(int index, int step) const
 {
-    const std::size_t at = std::size_t(index) * std::size_t(steps_) + std::size_t(step);
-    return std::span(choices_).subspan(choicesAt_[at], choicesAt_[at + 1] - choicesAt_[at]);
+    const Table table = tables_[std::size_t(index) * std::size_t(steps_) + std::size_t(step)];
+    return std::span(choices_).subspan(table.begin, table.count);
 }
 
-// The offsets of the sets of sizes from `index` on whose powers add up to `units` times U: the
-// powers are taken from the smallest up, each leaving the digit of `units` at its place.
+// The offsets of the sets of sizes from `index` on whose multiples of powers add up to `units`
+// times U: the powers are taken from the smallest up, each leaving the digit of `units` at its
+// place.
 NearPowersOfTwo::Offsets NearPowersOfTwo::offsetsForUnits(int index, Sum units) const
 {
     if (units < 0)
         return {};
-    std::array<Offsets, carryBound> carried{};
-    std::array<Offsets, carryBound> next{};
+    std::vector<Offsets> carried(carryBound_ + 1);
+    std::vector<Offsets> next(carryBound_ + 1);
     carried[0] = {0, 0};
     std::size_t highestCarry = 0;
     for (int step = 0; step < steps_; ++step) {
@@ -133,6 +160,8 @@ NearPowersOfTwo::Offsets NearPowersOfTwo::offsetsForUnits(int index, Sum units) 
             if (from.empty())
                 continue;
             for (std::size_t taken = (digit ^ carry) & 1; taken <= mostTaken; taken += 2) {
+                if (taking[taken].empty())
+                    continue;
                 Offsets &to = next[(carry + taken) / 2];
                 const Offsets added{from.low + taking[taken].low, from.high + taking[taken].high};
                 to = to.empty() ? added : Offsets{std::min(to.low, added.low), std::max(to.high, added.high)};

@@ -1,10 +1,11 @@
-// Sizes close to powers of two. Where every size that fits is 2^k plus or minus a few bytes, a
-// set's sum is U * P + E, with U the smallest such power, P the sum of 2^k / U over its files and
-// E the sum of their offsets, a few U at most. A window of sums then holds only a few P, and which
-// sets make a given P follows its binary digits: at each power, the files taken there plus the
-// carry from below leave P's digit and carry the rest up. Per carry, the offsets that can come
-// with it lie within a range. This settles windows over sums of many gigabytes in microseconds,
-// where a reach over bytes would not fit the memory budget.
+// Sizes close to powers of two, or to 3, 5 or 7 times one (768 MB, 1.5 GB, 3 GB). Where every size
+// that fits is m * 2^k plus or minus a few bytes, a set's sum is U * P + E, with U the smallest such
+// power, P the sum of m * 2^k / U over its files and E the sum of their offsets, a few U at most. A
+// window of sums then holds only a few P, and which sets make a given P follows its binary digits:
+// at each power, what the files taken there add plus the carry from below leaves P's digit and
+// carries the rest up. Per carry, the offsets that can come with it lie within a range. This settles
+// windows over sums of many gigabytes in microseconds, where a reach over bytes would not fit the
+// memory budget.
 #pragma once
 
 #include <cstdint>
@@ -18,7 +19,7 @@ public:
     // Sizes above `limit` never join a fill and do not count.
     NearPowersOfTwo(std::span<const Sum> sizes, Sum limit);
 
-    // Whether the sizes that fit are all close enough to powers of two for the answers below to
+    // Whether the sizes that fit are all close enough to such multiples for the answers below to
     // settle anything; where they are not, both answer as if nothing were known.
     bool applies() const { return applies_; }
     // Whether a nonempty set of the sizes from `index` on may add up to some s with
@@ -34,15 +35,20 @@ private:
         Sum high = 0;
         bool empty() const { return low > high; }
     };
+    struct Table {
+        std::size_t begin = 0;
+        std::size_t count = 0;
+    };
     Offsets offsetsForUnits(int index, Sum units) const;
-    // The range of offsets of taking n of the files of power `step` (2^step * U) from `index` on,
-    // for n from 0 to their count.
+    // What the files of power `step` (2^step * U) from `index` on can add to P, in units of that
+    // power: per amount w from 0 up, the range of offsets of the sets that add w.
     std::span<const Offsets> choices(int index, int step) const;
 
     bool applies_ = false;
-    int unitExponent_ = 0;               // U = 2^unitExponent_
-    int steps_ = 0;                      // the powers from U to the largest
-    std::vector<std::size_t> choicesAt_; // per (index, step), where its choices begin in choices_
+    int unitExponent_ = 0;       // U = 2^unitExponent_
+    int steps_ = 0;              // the powers from U to the largest
+    std::size_t carryBound_ = 0; // no carry passes this
+    std::vector<Table> tables_;  // per (index, step)
     std::vector<Offsets> choices_;
     std::vector<Sum> lowestOffset_;  // per index, the sum of the negative offsets from there on
     std::vector<Sum> highestOffset_; // the sum of the positive ones

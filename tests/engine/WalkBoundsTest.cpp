@@ -523,27 +523,27 @@ TEST(CoarseUnits, CountBlocksOf64MegabytesPlusUnderAKilobyteInFarFewerNumbers)
     EXPECT_FALSE(CoarseUnits(plain, total(plain) / 2, 50).shrinks());
 }
 
-} // namespace
-
-// Powers of two from 2^7 to 2^12 with offsets of up to `offset` bytes either way.
-Sizes nearPowers(std::mt19937_64 &random, int count, std::int64_t offset)
+// Powers of two from 2^7 to 2^12, with `factors` also 3, 5 or 7 times one, with offsets of up to
+// `offset` bytes either way.
+Sizes nearPowers(std::mt19937_64 &random, int count, std::int64_t offset, bool factors)
 {
     Sizes sizes(std::size_t(count), 0);
     for (auto &size : sizes)
-        size = (std::int64_t(1) << std::uniform_int_distribution<int>(7, 12)(random)) +
+        size = (factors ? 2 * std::uniform_int_distribution<std::int64_t>(0, 3)(random) + 1 : 1) *
+                   (std::int64_t(1) << std::uniform_int_distribution<int>(7, 12)(random)) +
                std::uniform_int_distribution<std::int64_t>(-offset, offset)(random);
     return sizes;
 }
 
-// Exact on narrow windows where every size is a power of two; with offsets, never ruling out a
-// set that is there.
+// Exact on narrow windows where every size is a power of two or 3, 5 or 7 times one; with
+// offsets, never ruling out a set that is there.
 TEST(NearPowersOfTwo, NeverRulesOutASetThatIsThereAndIsExactOnWholePowers)
 {
     std::mt19937_64 random(31);
-    for (int trial = 0; trial < 120; ++trial) {
+    for (int trial = 0; trial < 240; ++trial) {
         // 12 files at most: their offsets add up to less than 8 * 2^7, a window holds up to 8 P.
         const std::int64_t offset = std::array<std::int64_t, 3>{0, 2, 20}[std::size_t(trial % 3)];
-        const Sizes sizes = nearPowers(random, 1 + trial % 12, offset);
+        const Sizes sizes = nearPowers(random, 1 + trial % 12, offset, trial / 3 % 2 == 1);
         const std::int64_t limit = trial % 5 == 0 ? total(sizes) : total(sizes) * (1 + trial % 4) / 5;
         const NearPowersOfTwo powers(sizes, limit);
         const std::int64_t fullest = fullestByEnumeration(sizes, limit);
@@ -574,15 +574,19 @@ TEST(NearPowersOfTwo, NeverRulesOutASetThatIsThereAndIsExactOnWholePowers)
     }
 }
 
-// Offsets that add up to eight units leave windows too many values of P, and sizes far from
-// any power of two have none: nothing is settled there.
+// Offsets that add up to eight units leave windows too many values of P: nothing is settled
+// there.
 TEST(NearPowersOfTwo, AppliesOnlyWhereTheOffsetsStaySmall)
 {
-    EXPECT_FALSE(NearPowersOfTwo(Sizes(20, 3072), 100000).applies());   // 20 * 1024 > 8 * 2048
-    EXPECT_FALSE(NearPowersOfTwo(Sizes(16, 64 + 32), 10000).applies()); // 16 * 32 = 8 * 64
-    EXPECT_TRUE(NearPowersOfTwo(Sizes(15, 64 + 32), 10000).applies());
-    EXPECT_TRUE(NearPowersOfTwo(Sizes{64, 1000000}, 100).applies()); // 1000000 never fits
-    const NearPowersOfTwo none(Sizes(20, 3072), 100000);
+    // 9 * 1024 lies 1024 from 2^13 and from 5 * 2^11: 70 * 1024 > 8 * 2^13.
+    EXPECT_FALSE(NearPowersOfTwo(Sizes(70, 9 * 1024), 1000000).applies());
+    EXPECT_FALSE(NearPowersOfTwo(Sizes(128, 64 + 4), 100000).applies()); // 128 * 4 = 8 * 64
+    EXPECT_TRUE(NearPowersOfTwo(Sizes(127, 64 + 4), 100000).applies());
+    EXPECT_TRUE(NearPowersOfTwo(Sizes(200, 3 * 1024), 1000000).applies()); // 3 * 2^10 exactly
+    EXPECT_TRUE(NearPowersOfTwo(Sizes{64, 1000000}, 100).applies());       // 1000000 never fits
+    const NearPowersOfTwo none(Sizes(70, 9 * 1024), 1000000);
     EXPECT_TRUE(none.possiblyBetween(0, 1, 2));
-    EXPECT_EQ(none.largestAtMost(100000), 100000);
+    EXPECT_EQ(none.largestAtMost(1000000), 1000000);
 }
+
+} // namespace
