@@ -10,6 +10,8 @@ using Sum = NearPowersOfTwo::Sum;
 
 // A window is looked at for so many values of P at most; wider ones are left open.
 constexpr Sum mostUnitsLookedAt = 8;
+// What the powers above one can add, counted no further (far beyond any carry).
+constexpr Sum mostReachAbove = Sum(1) << 40;
 
 // Sums near the largest the sizes allow may pass 64 bits once an offset is added.
 __extension__ typedef __int128 Wide;
@@ -129,6 +131,15 @@ NearPowersOfTwo::NearPowersOfTwo(std::span<const Sum> sizes, Sum limit)
         carry = (carry + tables_[std::size_t(step)].count - 1) / 2;
         carryBound_ = std::max(carryBound_, carry);
     }
+    reachAbove_.assign(tables_.size(), 0);
+    for (std::size_t index = 0; index <= sizes.size(); ++index) {
+        const std::size_t here = index * std::size_t(steps_);
+        for (int step = steps_ - 2; step >= 0; --step) {
+            const auto above = static_cast<Sum>(tables_[here + std::size_t(step) + 1].count - 1);
+            reachAbove_[here + std::size_t(step)] =
+                std::min(above + 2 * reachAbove_[here + std::size_t(step) + 1], mostReachAbove);
+        }
+    }
 }
 
 std::span<const NearPowersOfTwo::Offsets> NearPowersOfTwo::choices(int index, int step) const
@@ -147,15 +158,16 @@ NearPowersOfTwo::Offsets NearPowersOfTwo::offsetsForUnits(int index, Sum units) 
     std::vector<Offsets> carried(carryBound_ + 1);
     std::vector<Offsets> next(carryBound_ + 1);
     carried[0] = {0, 0};
+    std::size_t lowestCarry = 0;
     std::size_t highestCarry = 0;
+    const std::size_t at = std::size_t(index) * std::size_t(steps_);
     for (int step = 0; step < steps_; ++step) {
         const std::span<const Offsets> taking = choices(index, step);
         const std::size_t mostTaken = taking.size() - 1;
         const std::size_t nextHighest = (highestCarry + mostTaken) / 2;
         std::fill(next.begin(), next.begin() + std::ptrdiff_t(nextHighest) + 1, Offsets{});
         const auto digit = static_cast<std::size_t>((units >> step) & 1);
-        bool any = false;
-        for (std::size_t carry = 0; carry <= highestCarry; ++carry) {
+        for (std::size_t carry = lowestCarry; carry <= highestCarry; ++carry) {
             const Offsets from = carried[carry];
             if (from.empty())
                 continue;
@@ -165,16 +177,19 @@ NearPowersOfTwo::Offsets NearPowersOfTwo::offsetsForUnits(int index, Sum units) 
                 Offsets &to = next[(carry + taken) / 2];
                 const Offsets added{from.low + taking[taken].low, from.high + taking[taken].high};
                 to = to.empty() ? added : Offsets{std::min(to.low, added.low), std::max(to.high, added.high)};
-                any = true;
             }
         }
-        if (!any)
+        // The powers above add what is left of `units` to the carry: a carry above that, or one
+        // too small for them to make up, leads nowhere.
+        const Sum left = units >> (step + 1);
+        lowestCarry = static_cast<std::size_t>(std::max<Sum>(0, left - reachAbove_[at + std::size_t(step)]));
+        highestCarry = std::min(nextHighest, static_cast<std::size_t>(left));
+        if (lowestCarry > highestCarry)
             return {};
         std::swap(carried, next);
-        highestCarry = nextHighest;
     }
-    const Sum rest = units >> steps_;
-    return rest <= Sum(highestCarry) ? carried[std::size_t(rest)] : Offsets{};
+    // Nothing is left above the last power: the carry is what remains of `units`.
+    return carried[lowestCarry];
 }
 
 bool NearPowersOfTwo::possiblyBetween(int index, Sum floor, Sum ceiling) const

@@ -49,6 +49,8 @@ private:
     int steps_ = 0;              // the powers from U to the largest
     std::size_t carryBound_ = 0; // no carry passes this
     std::vector<Table> tables_;  // per (index, step)
+    // Per (index, step), the most the powers above it add to P, in units of the next power.
+    std::vector<Sum> reachAbove_;
     std::vector<Offsets> choices_;
     std::vector<Sum> lowestOffset_;  // per index, the sum of the negative offsets from there on
     std::vector<Sum> highestOffset_; // the sum of the positive ones
