@@ -10,6 +10,8 @@ using Sum = NearPowersOfTwo::Sum;
 
 // A window is looked at for so many values of P at most; wider ones are left open.
 constexpr Sum mostUnitsLookedAt = 8;
+// The answers kept: 2^16 slots of 24 bytes.
+constexpr int knownSlotBits = 16;
 // What the powers above one can add, counted no further (far beyond any carry).
 constexpr Sum mostReachAbove = Sum(1) << 40;
 
@@ -131,6 +133,7 @@ NearPowersOfTwo::NearPowersOfTwo(std::span<const Sum> sizes, Sum limit)
         carry = (carry + tables_[std::size_t(step)].count - 1) / 2;
         carryBound_ = std::max(carryBound_, carry);
     }
+    known_.assign(std::size_t(1) << knownSlotBits, Known{});
     reachAbove_.assign(tables_.size(), 0);
     for (std::size_t index = 0; index <= sizes.size(); ++index) {
         const std::size_t here = index * std::size_t(steps_);
@@ -155,6 +158,18 @@ NearPowersOfTwo::Offsets NearPowersOfTwo::offsetsForUnits(int index, Sum units) 
 {
     if (units < 0)
         return {};
+    // A key holds P below 2^55 and an index below 256; other answers are not kept.
+    if (units >= Sum(1) << 55 || index >= 256)
+        return carryDigits(index, units);
+    const auto key = static_cast<std::uint64_t>(units) << 8 | static_cast<std::uint64_t>(index);
+    Known &slot = known_[(key * 0x9E3779B97F4A7C15ULL) >> (64 - knownSlotBits)];
+    if (slot.key != key)
+        slot = {key, carryDigits(index, units)};
+    return slot.offsets;
+}
+
+NearPowersOfTwo::Offsets NearPowersOfTwo::carryDigits(int index, Sum units) const
+{
     std::vector<Offsets> carried(carryBound_ + 1);
     std::vector<Offsets> next(carryBound_ + 1);
     carried[0] = {0, 0};

@@ -40,6 +40,7 @@ private:
         std::size_t count = 0;
     };
     Offsets offsetsForUnits(int index, Sum units) const;
+    Offsets carryDigits(int index, Sum units) const;
     // What the files of power `step` (2^step * U) from `index` on can add to P, in units of that
     // power: per amount w from 0 up, the range of offsets of the sets that add w.
     std::span<const Offsets> choices(int index, int step) const;
@@ -54,4 +55,11 @@ private:
     std::vector<Offsets> choices_;
     std::vector<Sum> lowestOffset_;  // per index, the sum of the negative offsets from there on
     std::vector<Sum> highestOffset_; // the sum of the positive ones
+    // The walk asks again and again for the same index and P (prefixes of the same sizes in
+    // another order): the last answers, one per slot.
+    struct Known {
+        std::uint64_t key = UINT64_MAX;
+        Offsets offsets;
+    };
+    mutable std::vector<Known> known_;
 };
