@@ -20,7 +20,7 @@ constexpr std::int64_t nanosPerFourSet = 3;
 WalkBounds::WalkBounds(std::span<const Sum> sizes, Sum limit, long double maxsize, const WalkBoundsTuning &tuning)
     : sizes_(sizes), limit_(limit), tuning_(tuning), count_(static_cast<int>(sizes.size())),
       budget_(tuning.memoryBytes ? MemoryBudget(*tuning.memoryBytes) : MemoryBudget::forRequestedSize(maxsize)),
-      fitting_(sizes), steps_(sizes, limit), powers_(sizes, limit), unbeatable_(largestByRemainders()),
+      fitting_(sizes), steps_(sizes, limit), roundSizes_(sizes, limit), unbeatable_(largestByRemainders()),
       units_(sizes, limit, fitting_.mostFitting(0, limit)), reachLimit_(units_.toUnits(limit)),
       reachSizes_(reachSizes())
 {
@@ -66,7 +66,7 @@ WalkBounds::Sum WalkBounds::largestByRemainders() const
         if (below >= fitting_.smallestTotal(0, count))
             largest = std::max(largest, below);
     }
-    return std::min(largest, powers_.largestAtMost(limit_));
+    return std::min(largest, roundSizes_.largestAtMost(limit_));
 }
 
 WalkBounds::Answer WalkBounds::anyAddition(int index, Sum sum, Sum best) const
@@ -87,7 +87,7 @@ WalkBounds::Answer WalkBounds::anyAddition(int index, Sum sum, Sum best) const
     // The small sets are exact where they apply; what only the reach rules out counts for it.
     if (smallSets_ && most <= smallSets_->most())
         return {smallSets_->anyBetween(index, floor, ceiling)};
-    if (!powers_.possiblyBetween(index, floor, ceiling))
+    if (!roundSizes_.possiblyBetween(index, floor, ceiling))
         return {};
     // Four files at most where the lists stopped at three files: those of four by remainder.
     if (most == 4 && smallSets_ && smallSets_->most() == 3) {

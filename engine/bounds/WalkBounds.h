@@ -1,6 +1,6 @@
 // What the reduced walk knows of the files after a prefix: whether they can still add up to
 // something within a range. Bounds from the sorted sizes, the sizes' remainders and, where the
-// sizes lie close to powers of two, their sums digit by digit hold from the start; exact ones,
+// sizes lie close to round numbers, their sums digit by digit hold from the start; exact ones,
 // the sums of small sets and the reach of the suffixes, are prepared while the walk goes on,
 // each once the walk has spent about what it costs, the remainders of four-file sums only where
 // blocks that four files fill take much of the walk, the reach only while what it rules out pays
@@ -11,7 +11,7 @@
 #include "engine/bounds/FittingSizes.h"
 #include "engine/bounds/FourSetResidues.h"
 #include "engine/bounds/MemoryBudget.h"
-#include "engine/bounds/NearPowersOfTwo.h"
+#include "engine/bounds/NearRoundSizes.h"
 #include "engine/bounds/SharedStep.h"
 #include "engine/bounds/SmallSubsetSums.h"
 #include "engine/bounds/SuffixReach.h"
@@ -139,7 +139,7 @@ private:
     MemoryBudget budget_;
     FittingSizes fitting_;
     SharedStep steps_;
-    NearPowersOfTwo powers_;
+    NearRoundSizes roundSizes_;
     Sum unbeatable_;
     // The reach counts in coarse units where they shrink its sums.
     CoarseUnits units_;

@@ -156,12 +156,16 @@ private:
             for (auto &size : made)
                 size = (std::int64_t(1) << pick(60, 61)) + pick64(0, 1000);
             break;
-        case 11: { // powers of two, or 3, 5 or 7 times one, plus or minus a few bytes, whose sums
-                   // are settled digit by digit
+        case 11: { // round sizes plus or minus a few bytes, whose sums are settled digit by digit:
+                   // powers of two, or 3, 5 or 7 times one, or 1, 2 or 5 times a power of ten
             const std::int64_t offset = pick(0, 1) ? 3 : 25; // windows of one P, or of several
             const int factors = pick(0, 3);
+            const bool decimal = pick(0, 2) == 0;
+            const std::int64_t decimalFactors[] = {1, 2, 5};
             for (auto &size : made)
-                size = (2 * pick64(0, factors) + 1) * (std::int64_t(1) << pick(7, 14)) + pick64(-offset, offset);
+                size = (decimal ? decimalFactors[pick(0, 2)] * (pick(0, 1) ? 1000 : 10000)
+                                : (2 * pick64(0, factors) + 1) * (std::int64_t(1) << pick(7, 14))) +
+                       pick64(-offset, offset);
             break;
         }
         default:

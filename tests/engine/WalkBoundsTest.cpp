@@ -5,7 +5,7 @@
 #include "engine/bounds/FittingSizes.h"
 #include "engine/bounds/FourSetResidues.h"
 #include "engine/bounds/MemoryBudget.h"
-#include "engine/bounds/NearPowersOfTwo.h"
+#include "engine/bounds/NearRoundSizes.h"
 #include "engine/bounds/SharedStep.h"
 #include "engine/bounds/SmallSubsetSums.h"
 #include "engine/bounds/SuffixReach.h"
@@ -523,29 +523,34 @@ TEST(CoarseUnits, CountBlocksOf64MegabytesPlusUnderAKilobyteInFarFewerNumbers)
     EXPECT_FALSE(CoarseUnits(plain, total(plain) / 2, 50).shrinks());
 }
 
-// Powers of two from 2^7 to 2^12, with `factors` also 3, 5 or 7 times one, with offsets of up to
-// `offset` bytes either way.
-Sizes nearPowers(std::mt19937_64 &random, int count, std::int64_t offset, bool factors)
+// Round sizes with offsets of up to `offset` bytes either way: powers of two from 2^7 to 2^12,
+// with `factors` also 3, 5 or 7 times one, or 1, 2 or 5 times a power of ten from 10^2 to 10^4.
+Sizes nearRound(std::mt19937_64 &random, int count, std::int64_t offset, bool factors, bool decimal)
 {
+    const auto draw = [&](std::int64_t low, std::int64_t high) {
+        return std::uniform_int_distribution<std::int64_t>(low, high)(random);
+    };
+    const std::int64_t decimalFactors[] = {1, 2, 5};
+    const std::int64_t powersOfTen[] = {100, 1000, 10000};
     Sizes sizes(std::size_t(count), 0);
     for (auto &size : sizes)
-        size = (factors ? 2 * std::uniform_int_distribution<std::int64_t>(0, 3)(random) + 1 : 1) *
-                   (std::int64_t(1) << std::uniform_int_distribution<int>(7, 12)(random)) +
-               std::uniform_int_distribution<std::int64_t>(-offset, offset)(random);
+        size = (decimal ? decimalFactors[draw(0, 2)] * powersOfTen[draw(0, 2)]
+                        : (factors ? 2 * draw(0, 3) + 1 : 1) * (std::int64_t(1) << draw(7, 12))) +
+               draw(-offset, offset);
     return sizes;
 }
 
-// Exact on narrow windows where every size is a power of two or 3, 5 or 7 times one; with
-// offsets, never ruling out a set that is there.
-TEST(NearPowersOfTwo, NeverRulesOutASetThatIsThereAndIsExactOnWholePowers)
+// Exact on narrow windows where every size is a round number; with offsets, never ruling out a
+// set that is there.
+TEST(NearRoundSizes, NeverRulesOutASetThatIsThereAndIsExactOnRoundSizes)
 {
     std::mt19937_64 random(31);
-    for (int trial = 0; trial < 240; ++trial) {
-        // 12 files at most: their offsets add up to less than 8 * 2^7, a window holds up to 8 P.
+    for (int trial = 0; trial < 360; ++trial) {
+        // 12 files at most: their offsets add up to less than 8 * 100, a window holds up to 8 P.
         const std::int64_t offset = std::array<std::int64_t, 3>{0, 2, 20}[std::size_t(trial % 3)];
-        const Sizes sizes = nearPowers(random, 1 + trial % 12, offset, trial / 3 % 2 == 1);
+        const Sizes sizes = nearRound(random, 1 + trial % 12, offset, trial / 3 % 2 == 1, trial / 6 % 3 == 2);
         const std::int64_t limit = trial % 5 == 0 ? total(sizes) : total(sizes) * (1 + trial % 4) / 5;
-        const NearPowersOfTwo powers(sizes, limit);
+        const NearRoundSizes powers(sizes, limit);
         const std::int64_t fullest = fullestByEnumeration(sizes, limit);
         ASSERT_EQ(powers.applies(), fullest > 0) << "trial " << trial; // where some size fits
         if (!powers.applies())
@@ -576,17 +581,19 @@ TEST(NearPowersOfTwo, NeverRulesOutASetThatIsThereAndIsExactOnWholePowers)
 
 // Offsets that add up to eight units leave windows too many values of P: nothing is settled
 // there.
-TEST(NearPowersOfTwo, AppliesOnlyWhereTheOffsetsStaySmall)
+TEST(NearRoundSizes, AppliesOnlyWhereTheOffsetsStaySmall)
 {
-    // 9 * 1024 lies 1024 from 2^13 and from 5 * 2^11: 70 * 1024 > 8 * 2^13.
-    EXPECT_FALSE(NearPowersOfTwo(Sizes(70, 9 * 1024), 1000000).applies());
-    EXPECT_FALSE(NearPowersOfTwo(Sizes(128, 64 + 4), 100000).applies()); // 128 * 4 = 8 * 64
-    EXPECT_TRUE(NearPowersOfTwo(Sizes(127, 64 + 4), 100000).applies());
-    EXPECT_TRUE(NearPowersOfTwo(Sizes(200, 3 * 1024), 1000000).applies()); // 3 * 2^10 exactly
-    EXPECT_TRUE(NearPowersOfTwo(Sizes{64, 1000000}, 100).applies());       // 1000000 never fits
-    const NearPowersOfTwo none(Sizes(70, 9 * 1024), 1000000);
+    // 9 * 1024 lies 1024 from 2^13 and 5 * 2^11, and 784 from 10^4: 110 of them are more than
+    // eight units off in either base.
+    EXPECT_FALSE(NearRoundSizes(Sizes(110, 9 * 1024), 2000000).applies());
+    EXPECT_FALSE(NearRoundSizes(Sizes(128, 64 + 4), 100000).applies()); // 128 * 4 = 8 * 64
+    EXPECT_TRUE(NearRoundSizes(Sizes(127, 64 + 4), 100000).applies());
+    EXPECT_TRUE(NearRoundSizes(Sizes(200, 3 * 1024), 1000000).applies());       // 3 * 2^10 exactly
+    EXPECT_TRUE(NearRoundSizes(Sizes{5000, 20000, 100000}, 1000000).applies()); // round in base 10
+    EXPECT_TRUE(NearRoundSizes(Sizes{64, 1000000}, 100).applies());             // 1000000 never fits
+    const NearRoundSizes none(Sizes(110, 9 * 1024), 2000000);
     EXPECT_TRUE(none.possiblyBetween(0, 1, 2));
-    EXPECT_EQ(none.largestAtMost(1000000), 1000000);
+    EXPECT_EQ(none.largestAtMost(2000000), 2000000);
 }
 
 } // namespace

@@ -1,12 +1,12 @@
-// The sums of sizes close to powers of two, digit by digit.
-#include "engine/bounds/NearPowersOfTwo.h"
+// The sums of sizes close to round numbers, digit by digit.
+#include "engine/bounds/NearRoundSizes.h"
 
 #include <algorithm>
-#include <bit>
+#include <optional>
 
 namespace {
 
-using Sum = NearPowersOfTwo::Sum;
+using Sum = NearRoundSizes::Sum;
 
 // A window is looked at for so many values of P at most; wider ones are left open.
 constexpr Sum mostUnitsLookedAt = 8;
@@ -28,7 +28,7 @@ Wide ceilDiv(Wide a, Wide b)
     return -floorDiv(-a, b);
 }
 
-// size = factor * 2^exponent + offset.
+// size = factor * base^exponent + offset.
 struct Split {
     int exponent = -1;
     Sum factor = 0;
@@ -40,47 +40,90 @@ Sum magnitude(Sum offset)
     return offset < 0 ? -offset : offset;
 }
 
-// The multiple of a power of two by 1, 3, 5 or 7 nearest to `size` (>= 1); on a tie the smaller
-// factor, then the lower power.
-Split nearestSplit(Sum size)
+// The factors of the round numbers of each base.
+std::span<const Sum> factorsOf(Sum base)
+{
+    static constexpr Sum binary[] = {1, 3, 5, 7};
+    static constexpr Sum decimal[] = {1, 2, 5};
+    if (base == 2)
+        return binary;
+    return decimal;
+}
+
+// The round number of the base nearest to `size` (>= 1); on a tie the smaller factor, then the
+// lower power.
+Split nearestSplit(Sum size, Sum base)
 {
     Split nearest;
-    for (const Sum factor : {1, 3, 5, 7}) {
-        const Sum times = size / factor;
-        const int below = times == 0 ? 0 : static_cast<int>(std::bit_width(static_cast<std::uint64_t>(times))) - 1;
-        for (const int exponent : {below, below + 1}) {
-            const Wide multiple = Wide(factor) << exponent;
+    for (const Sum factor : factorsOf(base)) {
+        // The largest power whose multiple is at most the size, or 1, and the next one.
+        Wide multiple = factor;
+        int exponent = 0;
+        while (multiple * base <= size) {
+            multiple *= base;
+            ++exponent;
+        }
+        for (int above = 0; above <= 1; ++above, multiple *= base) {
             const Wide offset = Wide(size) - multiple;
-            if (exponent <= 62 && (nearest.exponent < 0 || (offset < 0 ? -offset : offset) < magnitude(nearest.offset)))
-                nearest = {exponent, factor, static_cast<Sum>(offset)};
+            if (multiple < Wide(1) << 62 &&
+                (nearest.exponent < 0 || (offset < 0 ? -offset : offset) < magnitude(nearest.offset)))
+                nearest = {exponent + above, factor, static_cast<Sum>(offset)};
         }
     }
     return nearest;
 }
 
-} // namespace
-
-NearPowersOfTwo::NearPowersOfTwo(std::span<const Sum> sizes, Sum limit)
-{
-    std::vector<Split> splits;
+struct Splits {
+    std::vector<Split> perSize; // exponent -1 for a size that never fits
     int lowest = 63;
     int highest = -1;
-    Sum spread = 0;
+    Sum spread = 0; // the sum of the offsets' magnitudes
+};
+
+// Every size that fits as a round number of the base plus an offset, where the offsets add up to
+// less than a few of the smallest power: a narrow window then holds a few P at most.
+std::optional<Splits> splitAll(std::span<const Sum> sizes, Sum limit, Sum base)
+{
+    Splits splits;
+    Sum &spread = splits.spread;
     for (const Sum size : sizes)
         if (size >= 1 && size <= limit) {
-            splits.push_back(nearestSplit(size));
-            lowest = std::min(lowest, splits.back().exponent);
-            highest = std::max(highest, splits.back().exponent);
-            spread = std::min(spread + magnitude(splits.back().offset), Sum(1) << 62); // no U is larger
+            splits.perSize.push_back(nearestSplit(size, base));
+            splits.lowest = std::min(splits.lowest, splits.perSize.back().exponent);
+            splits.highest = std::max(splits.highest, splits.perSize.back().exponent);
+            spread = std::min(spread + magnitude(splits.perSize.back().offset), Sum(1) << 62); // no U is larger
         } else {
-            splits.push_back({});
+            splits.perSize.push_back({});
         }
-    // Offsets that add up to less than a few U leave a narrow window a few P at most.
-    applies_ = highest >= 0 && spread / mostUnitsLookedAt < (Sum(1) << lowest);
+    if (splits.highest < 0)
+        return std::nullopt;
+    Wide unit = 1;
+    for (int exponent = 0; exponent < splits.lowest; ++exponent)
+        unit *= base;
+    if (spread / mostUnitsLookedAt >= unit)
+        return std::nullopt;
+    return splits;
+}
+
+} // namespace
+
+NearRoundSizes::NearRoundSizes(std::span<const Sum> sizes, Sum limit)
+{
+    // The base whose round numbers lie nearest, powers of two on a tie.
+    std::optional<Splits> found;
+    for (const Sum base : {2, 10})
+        if (auto splits = splitAll(sizes, limit, base); splits && (!found || splits->spread < found->spread)) {
+            found = std::move(splits);
+            base_ = base;
+        }
+    applies_ = found.has_value();
     if (!applies_)
         return;
-    unitExponent_ = lowest;
-    steps_ = highest - lowest + 1;
+    const std::vector<Split> &splits = found->perSize;
+    const int lowest = found->lowest;
+    for (int exponent = 0; exponent < lowest; ++exponent)
+        unit_ *= base_;
+    steps_ = found->highest - lowest + 1;
     lowestOffset_.assign(sizes.size() + 1, 0);
     highestOffset_.assign(sizes.size() + 1, 0);
     tables_.assign((sizes.size() + 1) * std::size_t(steps_), Table{});
@@ -130,7 +173,7 @@ NearPowersOfTwo::NearPowersOfTwo(std::span<const Sum> sizes, Sum limit)
     // files add.
     std::size_t carry = 0;
     for (int step = 0; step < steps_; ++step) {
-        carry = (carry + tables_[std::size_t(step)].count - 1) / 2;
+        carry = (carry + tables_[std::size_t(step)].count - 1) / std::size_t(base_);
         carryBound_ = std::max(carryBound_, carry);
     }
     known_.assign(std::size_t(1) << knownSlotBits, Known{});
@@ -140,12 +183,12 @@ NearPowersOfTwo::NearPowersOfTwo(std::span<const Sum> sizes, Sum limit)
         for (int step = steps_ - 2; step >= 0; --step) {
             const auto above = static_cast<Sum>(tables_[here + std::size_t(step) + 1].count - 1);
             reachAbove_[here + std::size_t(step)] =
-                std::min(above + 2 * reachAbove_[here + std::size_t(step) + 1], mostReachAbove);
+                std::min(above + base_ * reachAbove_[here + std::size_t(step) + 1], mostReachAbove);
         }
     }
 }
 
-std::span<const NearPowersOfTwo::Offsets> NearPowersOfTwo::choices(int index, int step) const
+std::span<const NearRoundSizes::Offsets> NearRoundSizes::choices(int index, int step) const
 {
     const Table table = tables_[std::size_t(index) * std::size_t(steps_) + std::size_t(step)];
     return std::span(choices_).subspan(table.begin, table.count);
@@ -154,7 +197,7 @@ std::span<const NearPowersOfTwo::Offsets> NearPowersOfTwo::choices(int index, in
 // The offsets of the sets of sizes from `index` on whose multiples of powers add up to `units`
 // times U: the powers are taken from the smallest up, each leaving the digit of `units` at its
 // place.
-NearPowersOfTwo::Offsets NearPowersOfTwo::offsetsForUnits(int index, Sum units) const
+NearRoundSizes::Offsets NearRoundSizes::offsetsForUnits(int index, Sum units) const
 {
     if (units < 0)
         return {};
@@ -168,7 +211,14 @@ NearPowersOfTwo::Offsets NearPowersOfTwo::offsetsForUnits(int index, Sum units) 
     return slot.offsets;
 }
 
-NearPowersOfTwo::Offsets NearPowersOfTwo::carryDigits(int index, Sum units) const
+NearRoundSizes::Offsets NearRoundSizes::carryDigits(int index, Sum units) const
+{
+    // With the base known to the compiler, its divisions are shifts and multiplications.
+    return base_ == 2 ? carryDigitsIn<2>(index, units) : carryDigitsIn<10>(index, units);
+}
+
+template <std::size_t base>
+NearRoundSizes::Offsets NearRoundSizes::carryDigitsIn(int index, Sum units) const
 {
     std::vector<Offsets> carried(carryBound_ + 1);
     std::vector<Offsets> next(carryBound_ + 1);
@@ -176,29 +226,32 @@ NearPowersOfTwo::Offsets NearPowersOfTwo::carryDigits(int index, Sum units) cons
     std::size_t lowestCarry = 0;
     std::size_t highestCarry = 0;
     const std::size_t at = std::size_t(index) * std::size_t(steps_);
+    auto left = static_cast<std::size_t>(units); // the digits not yet left behind
     for (int step = 0; step < steps_; ++step) {
         const std::span<const Offsets> taking = choices(index, step);
         const std::size_t mostTaken = taking.size() - 1;
-        const std::size_t nextHighest = (highestCarry + mostTaken) / 2;
+        const std::size_t nextHighest = (highestCarry + mostTaken) / base;
         std::fill(next.begin(), next.begin() + std::ptrdiff_t(nextHighest) + 1, Offsets{});
-        const auto digit = static_cast<std::size_t>((units >> step) & 1);
+        const std::size_t digit = left % base;
+        left /= base;
         for (std::size_t carry = lowestCarry; carry <= highestCarry; ++carry) {
             const Offsets from = carried[carry];
             if (from.empty())
                 continue;
-            for (std::size_t taken = (digit ^ carry) & 1; taken <= mostTaken; taken += 2) {
+            // The amounts taken here that leave the digit, with the carry.
+            for (std::size_t taken = (digit + base - carry % base) % base; taken <= mostTaken; taken += base) {
                 if (taking[taken].empty())
                     continue;
-                Offsets &to = next[(carry + taken) / 2];
+                Offsets &to = next[(carry + taken) / base];
                 const Offsets added{from.low + taking[taken].low, from.high + taking[taken].high};
                 to = to.empty() ? added : Offsets{std::min(to.low, added.low), std::max(to.high, added.high)};
             }
         }
         // The powers above add what is left of `units` to the carry: a carry above that, or one
         // too small for them to make up, leads nowhere.
-        const Sum left = units >> (step + 1);
-        lowestCarry = static_cast<std::size_t>(std::max<Sum>(0, left - reachAbove_[at + std::size_t(step)]));
-        highestCarry = std::min(nextHighest, static_cast<std::size_t>(left));
+        const auto above = static_cast<std::size_t>(reachAbove_[at + std::size_t(step)]);
+        lowestCarry = left > above ? left - above : 0;
+        highestCarry = std::min(nextHighest, left);
         if (lowestCarry > highestCarry)
             return {};
         std::swap(carried, next);
@@ -207,13 +260,13 @@ NearPowersOfTwo::Offsets NearPowersOfTwo::carryDigits(int index, Sum units) cons
     return carried[lowestCarry];
 }
 
-bool NearPowersOfTwo::possiblyBetween(int index, Sum floor, Sum ceiling) const
+bool NearRoundSizes::possiblyBetween(int index, Sum floor, Sum ceiling) const
 {
     if (!applies_)
         return true;
     if (ceiling <= floor)
         return false;
-    const Wide unit = Wide(1) << unitExponent_;
+    const Wide unit = unit_;
     // Every file adds at least one unit, so a nonempty set at least one.
     const Wide first = std::max<Wide>(1, ceilDiv(Wide(floor) + 1 - highestOffset_[std::size_t(index)], unit));
     const Wide last = floorDiv(Wide(ceiling) - lowestOffset_[std::size_t(index)], unit);
@@ -228,11 +281,11 @@ bool NearPowersOfTwo::possiblyBetween(int index, Sum floor, Sum ceiling) const
     return false;
 }
 
-NearPowersOfTwo::Sum NearPowersOfTwo::largestAtMost(Sum ceiling) const
+NearRoundSizes::Sum NearRoundSizes::largestAtMost(Sum ceiling) const
 {
     if (!applies_)
         return ceiling;
-    const Wide unit = Wide(1) << unitExponent_;
+    const Wide unit = unit_;
     Wide largest = 0; // the empty set
     Wide units = floorDiv(Wide(ceiling) - lowestOffset_[0], unit);
     // Fewer units add up to less, whatever their offsets, once below the largest found.

@@ -1,26 +1,27 @@
-// Sizes close to powers of two, or to 3, 5 or 7 times one (768 MB, 1.5 GB, 3 GB). Where every size
-// that fits is m * 2^k plus or minus a few bytes, a set's sum is U * P + E, with U the smallest such
-// power, P the sum of m * 2^k / U over its files and E the sum of their offsets, a few U at most. A
-// window of sums then holds only a few P, and which sets make a given P follows its binary digits:
-// at each power, what the files taken there add plus the carry from below leaves P's digit and
-// carries the rest up. Per carry, the offsets that can come with it lie within a range. This settles
-// windows over sums of many gigabytes in microseconds, where a reach over bytes would not fit the
-// memory budget.
+// Sizes close to round numbers: 1, 3, 5 or 7 times a power of two (768 MB, 1.5 GB, 4 GB), or 1, 2
+// or 5 times a power of ten (10 MB, 200 MB, 5 GB). Where every size that fits is m * b^k plus or
+// minus a few bytes for one base b, a set's sum is U * P + E, with U the smallest such power, P
+// the sum of m * b^k / U over its files and E the sum of their offsets, a few U at most. A window
+// of sums then holds only a few P, and which sets make a given P follows its digits in base b: at
+// each power, what the files taken there add plus the carry from below leaves P's digit and
+// carries the rest up. Per carry, the offsets that can come with it lie within a range. This
+// settles windows over sums of many gigabytes in microseconds, where a reach over bytes would not
+// fit the memory budget.
 #pragma once
 
 #include <cstdint>
 #include <span>
 #include <vector>
 
-class NearPowersOfTwo {
+class NearRoundSizes {
 public:
     using Sum = std::int64_t;
 
     // Sizes above `limit` never join a fill and do not count.
-    NearPowersOfTwo(std::span<const Sum> sizes, Sum limit);
+    NearRoundSizes(std::span<const Sum> sizes, Sum limit);
 
-    // Whether the sizes that fit are all close enough to such multiples for the answers below to
-    // settle anything; where they are not, both answer as if nothing were known.
+    // Whether the sizes that fit are all close enough to round numbers of one base for the answers
+    // below to settle anything; where they are not, both answer as if nothing were known.
     bool applies() const { return applies_; }
     // Whether a nonempty set of the sizes from `index` on may add up to some s with
     // floor (>= 0) < s <= ceiling: false only when none does.
@@ -41,12 +42,15 @@ private:
     };
     Offsets offsetsForUnits(int index, Sum units) const;
     Offsets carryDigits(int index, Sum units) const;
-    // What the files of power `step` (2^step * U) from `index` on can add to P, in units of that
+    template <std::size_t base>
+    Offsets carryDigitsIn(int index, Sum units) const;
+    // What the files of power `step` (b^step * U) from `index` on can add to P, in units of that
     // power: per amount w from 0 up, the range of offsets of the sets that add w.
     std::span<const Offsets> choices(int index, int step) const;
 
     bool applies_ = false;
-    int unitExponent_ = 0;       // U = 2^unitExponent_
+    Sum base_ = 2;
+    Sum unit_ = 1;               // U
     int steps_ = 0;              // the powers from U to the largest
     std::size_t carryBound_ = 0; // no carry passes this
     std::vector<Table> tables_;  // per (index, step)
