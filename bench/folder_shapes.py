@@ -151,6 +151,11 @@ def binary_multiples(rng, n):
     return [(2 * uniform(rng, 0, 3) + 1) * 2 ** uniform(rng, 12, 30) + uniform(rng, -7, 7) for _ in range(n)]
 
 
+def round_decimal(rng, n):
+    # 1, 2 or 5 times a power of ten from 10 KB to 5 GB, up to 7 bytes off: test files, round splits.
+    return [(1, 2, 5)[uniform(rng, 0, 2)] * 10 ** uniform(rng, 4, 9) + uniform(rng, -7, 7) for _ in range(n)]
+
+
 def mib_plus_noise(rng, n):
     # Whole MB of 1 to 32 plus 0 to 4095 bytes, as files padded to whole blocks would be.
     return [uniform(rng, 1, 32) * MB + uniform(rng, 0, 4095) for _ in range(n)]
@@ -202,6 +207,7 @@ HARD = [
     (powers_of_two, [254], MEDIA),
     (powers_of_two_100_off, [254], MEDIA),
     (binary_multiples, [254], MEDIA),
+    (round_decimal, [254], MEDIA),
 ]
 
 
