@@ -156,6 +156,12 @@ def round_decimal(rng, n):
     return [(1, 2, 5)[uniform(rng, 0, 2)] * 10 ** uniform(rng, 4, 9) + uniform(rng, -7, 7) for _ in range(n)]
 
 
+def round_with_others(rng, n):
+    # Four in five sizes powers of two up to 7 bytes off, the others anything from 4 KB to 2 GB.
+    return [2 ** uniform(rng, 12, 32) + uniform(rng, -7, 7) if uniform(rng, 1, 5) < 5 else uniform(rng, 4096, 2 ** 31)
+            for _ in range(n)]
+
+
 def mib_plus_noise(rng, n):
     # Whole MB of 1 to 32 plus 0 to 4095 bytes, as files padded to whole blocks would be.
     return [uniform(rng, 1, 32) * MB + uniform(rng, 0, 4095) for _ in range(n)]
@@ -208,6 +214,7 @@ HARD = [
     (powers_of_two_100_off, [254], MEDIA),
     (binary_multiples, [254], MEDIA),
     (round_decimal, [254], MEDIA),
+    (round_with_others, [254], MEDIA),
 ]
 
 
