@@ -169,8 +169,8 @@ NearRoundSizes::NearRoundSizes(std::span<const Sum> sizes, Sum limit)
         tables_[here + step] = {choices_.size(), table.size()};
         choices_.insert(choices_.end(), table.begin(), table.end());
     }
-    // The carry into each power is at most half of the carry into the last plus the most its
-    // files add.
+    // The carry into each power is at most the carry into the last plus the most its files add,
+    // over the base.
     std::size_t carry = 0;
     for (int step = 0; step < steps_; ++step) {
         carry = (carry + tables_[std::size_t(step)].count - 1) / std::size_t(base_);
