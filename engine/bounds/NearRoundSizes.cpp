@@ -2,6 +2,7 @@
 #include "engine/bounds/NearRoundSizes.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <optional>
 
 namespace {
@@ -35,11 +36,6 @@ struct Split {
     Sum offset = 0;
 };
 
-Sum magnitude(Sum offset)
-{
-    return offset < 0 ? -offset : offset;
-}
-
 // The factors of the round numbers of each base.
 std::span<const Sum> factorsOf(Sum base)
 {
@@ -66,7 +62,7 @@ Split nearestSplit(Sum size, Sum base)
         for (int above = 0; above <= 1; ++above, multiple *= base) {
             const Wide offset = Wide(size) - multiple;
             if (multiple < Wide(1) << 62 &&
-                (nearest.exponent < 0 || (offset < 0 ? -offset : offset) < magnitude(nearest.offset)))
+                (nearest.exponent < 0 || (offset < 0 ? -offset : offset) < std::abs(nearest.offset)))
                 nearest = {exponent + above, factor, static_cast<Sum>(offset)};
         }
     }
@@ -91,7 +87,7 @@ std::optional<Splits> splitAll(std::span<const Sum> sizes, Sum limit, Sum base)
             splits.perSize.push_back(nearestSplit(size, base));
             splits.lowest = std::min(splits.lowest, splits.perSize.back().exponent);
             splits.highest = std::max(splits.highest, splits.perSize.back().exponent);
-            spread = std::min(spread + magnitude(splits.perSize.back().offset), Sum(1) << 62); // no U is larger
+            spread = std::min(spread + std::abs(splits.perSize.back().offset), Sum(1) << 62); // no U is larger
         } else {
             splits.perSize.push_back({});
         }

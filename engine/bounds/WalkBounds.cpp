@@ -20,7 +20,8 @@ constexpr std::int64_t nanosPerFourSet = 3;
 WalkBounds::WalkBounds(std::span<const Sum> sizes, Sum limit, long double maxsize, const WalkBoundsTuning &tuning)
     : sizes_(sizes), limit_(limit), tuning_(tuning), count_(static_cast<int>(sizes.size())),
       budget_(tuning.memoryBytes ? MemoryBudget(*tuning.memoryBytes) : MemoryBudget::forRequestedSize(maxsize)),
-      fitting_(sizes), steps_(sizes, limit), roundSizes_(sizes, limit), unbeatable_(largestByRemainders()),
+      fitting_(sizes), steps_(sizes, limit), roundSizes_(sizes, limit),
+      unbeatable_(std::min(largestByRemainders(), roundSizes_.largestAtMost(limit))),
       units_(sizes, limit, fitting_.mostFitting(0, limit)), reachLimit_(units_.toUnits(limit)),
       reachSizes_(reachSizes())
 {
@@ -66,7 +67,7 @@ WalkBounds::Sum WalkBounds::largestByRemainders() const
         if (below >= fitting_.smallestTotal(0, count))
             largest = std::max(largest, below);
     }
-    return std::min(largest, roundSizes_.largestAtMost(limit_));
+    return largest;
 }
 
 WalkBounds::Answer WalkBounds::anyAddition(int index, Sum sum, Sum best) const

@@ -89,8 +89,8 @@ public:
     // `checks` prefixes and children.
     void measured(std::uint64_t checks);
     // No fill exceeds this: the largest sum within the limit that some number of files that
-    // fit together may have by the remainders of their sizes, and the largest fill itself once
-    // the reach covers every file.
+    // fit together may have by the remainders of their sizes or by the digits of round sizes,
+    // and the largest fill itself once the reach covers every file.
     Sum unbeatable() const { return unbeatable_; }
 
     // Prepares what the walk's own time so far pays for, `elapsed` being the time since the
