@@ -3,7 +3,6 @@
 #include "fill/image/IsoImageSize.h"
 
 #include "fill/image/IsoRules.h"
-#include "platform/Utf8Sequence.h"
 
 #include <algorithm>
 #include <numeric>
@@ -16,9 +15,6 @@
 using namespace iso;
 
 namespace {
-
-// genisoimage refuses a graft point this many folders deep ("Directories too deep").
-constexpr int genisoimageDeepestFolder = 7;
 
 std::string_view lastName(std::string_view path)
 {
@@ -232,19 +228,23 @@ Collisions collisionsOf(Maker maker, const Tree &tree, bool level3, NameScratch 
 
 class Layout {
 public:
+    // `relocating`: folders too deep for ISO 9660 are moved into genisoimage's "rr_moved".
     Layout(Maker maker, const Tree &tree, std::span<const ImageEntry> entries, bool level3,
-           const Collisions &collisions)
+           const Collisions &collisions, bool relocating)
         : maker_(maker), areas_(fixedAreas(maker)), tree_(tree), entries_(entries), level3_(level3),
-          collisions_(collisions)
+          collisions_(collisions), relocating_(relocating)
     {
     }
 
     std::int64_t sectors();
 
 private:
-    // `jolietPath`: the folder's path length in the Joliet tree; none when it is left out.
-    void folder(std::size_t index, std::optional<int> jolietPath);
+    // `isoDepth`: the folder's depth in the ISO 9660 tree, the root's 0; `moved`: whether it was
+    // moved into "rr_moved". `jolietPath`: its path length in the Joliet tree, in the bytes of
+    // FixedAreas::jolietLongestPath; none when it is left out.
+    void folder(std::size_t index, int isoDepth, bool moved, std::optional<int> jolietPath);
     std::optional<int> jolietPathOf(std::optional<int> parent, int units) const;
+    bool movedAt(int isoDepth) const { return relocating_ && isoDepth > genisoimageDeepestFolder; }
 
     Maker maker_;
     FixedAreas areas_;
@@ -252,10 +252,14 @@ private:
     std::span<const ImageEntry> entries_;
     bool level3_;
     const Collisions &collisions_;
+    bool relocating_;
     // One folder's records at a time: each folder is counted before its subfolders.
     std::vector<int> isoRecords_;
     std::vector<int> jolietRecords_;
     std::vector<int> continuations_;
+    // The records of "rr_moved", gathered as its folders are met.
+    std::vector<int> relocatedRecords_;
+    std::vector<int> relocatedContinuations_;
 
     std::int64_t isoFolderSectors_ = 0;
     std::int64_t jolietFolderSectors_ = 0;
@@ -272,21 +276,29 @@ void addContinuation(std::vector<int> &continuations, int bytes)
 
 std::optional<int> Layout::jolietPathOf(std::optional<int> parent, int units) const
 {
-    if (!parent || (areas_.jolietLongestPath > 0 && *parent + 1 + units > areas_.jolietLongestPath))
+    const int path = parent ? *parent + 1 + 2 * units : 0;
+    if (!parent || (areas_.jolietLongestPath > 0 && path > areas_.jolietLongestPath))
         return std::nullopt;
-    return *parent + 1 + units;
+    return path;
 }
 
-void Layout::folder(std::size_t index, std::optional<int> jolietPath)
+void Layout::folder(std::size_t index, int isoDepth, bool moved, std::optional<int> jolietPath)
 {
     const std::span<const int> subfolders = tree_.subfoldersOf(index);
     const std::span<const int> files = tree_.filesOf(index);
     const bool root = index == 0;
-    isoRecords_.assign(1, isoDotRecords(maker_, root));
+    isoRecords_.assign(1, isoDotRecords(maker_, root) + (moved ? parentLinkEntry : 0));
     jolietRecords_.assign(1, jolietDotRecords);
     continuations_.clear();
     if (root && !areas_.extensionSector)
         continuations_.push_back(extensionReference);
+    if (root && relocating_) {
+        const int length = static_cast<int>(relocationFolder.size());
+        const RecordSpace space = isoRecord(maker_, {relocationFolder, length, 0});
+        isoRecords_.push_back(space.record);
+        addContinuation(continuations_, space.continuation);
+        isoPathTable_ += pathTableEntry(length);
+    }
 
     for (const int at : files) {
         const auto file = static_cast<std::size_t>(at);
@@ -309,7 +321,8 @@ void Layout::folder(std::size_t index, std::optional<int> jolietPath)
         const auto child = static_cast<std::size_t>(at);
         const std::string_view name = tree_.folderNames[child];
         const int isoLength = isoIdentifierLength(name, true, level3_, collisions_.folders[child] != 0);
-        const RecordSpace space = isoRecord(maker_, {name, isoLength, 0});
+        const bool moves = movedAt(isoDepth + 1);
+        const RecordSpace space = isoRecord(maker_, {name, isoLength, 0, moves ? childLinkEntry : 0});
         isoRecords_.push_back(space.record);
         addContinuation(continuations_, space.continuation);
         const int units = tree_.folderUnits[child];
@@ -317,7 +330,16 @@ void Layout::folder(std::size_t index, std::optional<int> jolietPath)
             jolietRecords_.push_back(jolietRecord(units));
             jolietPathTable_ += pathTableEntry(2 * units);
         }
-        isoPathTable_ += pathTableEntry(isoLength);
+        if (moves) {
+            // Folders from all over the tree meet in "rr_moved": its names are taken as colliding.
+            const int movedLength = isoIdentifierLength(name, true, level3_, true);
+            const RecordSpace movedSpace = isoRecord(maker_, {name, movedLength, 0, relocatedEntry});
+            relocatedRecords_.push_back(movedSpace.record);
+            addContinuation(relocatedContinuations_, movedSpace.continuation);
+            isoPathTable_ += pathTableEntry(movedLength);
+        } else {
+            isoPathTable_ += pathTableEntry(isoLength);
+        }
     }
     isoFolderSectors_ += sectorsHolding(isoRecords_);
     if (jolietPath)
@@ -326,13 +348,21 @@ void Layout::folder(std::size_t index, std::optional<int> jolietPath)
         continuationSectors_ += sectorsHolding(continuations_);
     for (const int child : subfolders) {
         const auto at = static_cast<std::size_t>(child);
-        folder(at, jolietPathOf(jolietPath, tree_.folderUnits[at]));
+        const bool moves = movedAt(isoDepth + 1);
+        // A moved folder lies in "rr_moved", itself in the root.
+        folder(at, moves ? 2 : isoDepth + 1, moves, jolietPathOf(jolietPath, tree_.folderUnits[at]));
     }
 }
 
 std::int64_t Layout::sectors()
 {
-    folder(0, 0);
+    folder(0, 0, false, 1);
+    if (relocating_) {
+        relocatedRecords_.push_back(isoDotRecords(maker_, false));
+        isoFolderSectors_ += sectorsHolding(relocatedRecords_);
+        if (!relocatedContinuations_.empty())
+            continuationSectors_ += sectorsHolding(relocatedContinuations_);
+    }
     if (areas_.extensionSector)
         continuationSectors_ += 1;
     const auto tableSectors = [&](std::int64_t bytes) {
@@ -344,46 +374,40 @@ std::int64_t Layout::sectors()
     return std::max<std::int64_t>(beforeData, areas_.leastFirstData) + dataSectors(entries_) + areas_.padding;
 }
 
-// Whether genisoimage builds the image at all: it stops at a name beyond the BMP or not UTF-8
-// ("Incorrectly encoded string"), at two names of a folder alike in their Joliet form ("have
-// the same Joliet name") and at folders too deep for a graft point. (A name ending in '\' it
-// cannot take from a graft point, read as an escaped '=', but it builds the disc's link folder.)
-bool genisoimageBuilds(const Tree &tree, NameScratch &scratch)
+// Whether genisoimage may build the image: it stops at two names of a folder alike in their
+// Joliet form ("have the same Joliet name"). A name beyond the BMP it takes alone in its folder,
+// and stops at one only when its sort compares it with another name as far as that character
+// ("Incorrectly encoded string"): which names its sort compares cannot be known beforehand, so
+// such an image is counted. Names not in UTF-8 it takes. (A name ending in '\' it cannot take
+// from a graft point, read as an escaped '=', but it builds the disc's link folder.)
+bool genisoimageMayBuild(const Tree &tree, NameScratch &scratch)
 {
-    const auto encodable = [](std::string_view name) {
-        while (!name.empty()) {
-            const std::size_t length =
-                static_cast<unsigned char>(name[0]) < 0x80 ? 1 : platform::utf8SequenceLength(name);
-            if (length == 0 || length == 4)
-                return false;
-            name.remove_prefix(length);
-        }
-        return true;
-    };
-    std::vector<int> depth(tree.folderCount(), 0);
     std::vector<char> repeats;
     for (std::size_t at = 0; at < tree.folderCount(); ++at) {
-        if (at > 0)
-            depth[at] = depth[static_cast<std::size_t>(tree.parents[at])] + 1;
-        if (depth[at] > genisoimageDeepestFolder)
-            return false;
         std::vector<std::string_view> &jolietNames = scratch.names;
         jolietNames.clear();
-        const auto add = [&](std::string_view name) {
-            jolietNames.push_back(jolietName(name));
-            return encodable(name);
-        };
         for (const int child : tree.subfoldersOf(at))
-            if (!add(tree.folderNames[static_cast<std::size_t>(child)]))
-                return false;
+            jolietNames.push_back(jolietName(tree.folderNames[static_cast<std::size_t>(child)]));
         for (const int file : tree.filesOf(at))
-            if (!add(tree.names[static_cast<std::size_t>(file)]))
-                return false;
+            jolietNames.push_back(jolietName(tree.names[static_cast<std::size_t>(file)]));
         markRepeated(jolietNames, scratch, repeats);
         if (std::find(repeats.begin(), repeats.end(), 1) != repeats.end())
             return false;
     }
     return true;
+}
+
+// Whether a folder lies deeper than genisoimage takes from a graft point ("Directories too
+// deep"); from a folder it moves them into "rr_moved".
+bool deeperThanGenisoimageTakes(const Tree &tree)
+{
+    std::vector<int> depth(tree.folderCount(), 0);
+    for (std::size_t at = 1; at < tree.folderCount(); ++at) {
+        depth[at] = depth[static_cast<std::size_t>(tree.parents[at])] + 1;
+        if (depth[at] > genisoimageDeepestFolder)
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -396,10 +420,13 @@ ImageSize isoImageSize(std::span<const ImageEntry> entries)
     NameScratch scratch;
     const Collisions xorrisoCollisions = collisionsOf(Maker::xorriso, tree, level3, scratch, nullptr);
     ImageSize size;
-    size.xorriso = Layout(Maker::xorriso, tree, entries, level3, xorrisoCollisions).sectors() * sectorSize;
-    if (!level3 && genisoimageBuilds(tree, scratch)) {
+    size.xorriso = Layout(Maker::xorriso, tree, entries, level3, xorrisoCollisions, false).sectors() * sectorSize;
+    if (!level3 && genisoimageMayBuild(tree, scratch)) {
         const Collisions collisions = collisionsOf(Maker::genisoimage, tree, level3, scratch, &xorrisoCollisions);
-        size.genisoimage = Layout(Maker::genisoimage, tree, entries, level3, collisions).sectors() * sectorSize;
+        size.genisoimageFromFolderOnly = deeperThanGenisoimageTakes(tree);
+        size.genisoimage =
+            Layout(Maker::genisoimage, tree, entries, level3, collisions, size.genisoimageFromFolderOnly).sectors() *
+            sectorSize;
     }
     return size;
 }

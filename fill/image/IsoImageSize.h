@@ -17,11 +17,15 @@ struct ImageEntry {
 struct ImageSize {
     std::int64_t xorriso = 0;
     // None where genisoimage does not build the image: a file above 4 GiB - 1 (it needs
-    // -iso-level 3, whose extents only xorriso writes), a folder 8 levels deep, a name beyond
-    // the BMP or not UTF-8, two names of a folder alike in their first 64 characters. A name
+    // -iso-level 3, whose extents only xorriso writes), two names of a folder alike in their
+    // first 64 characters. Counted where it may build it: a name beyond the BMP it takes unless
+    // its sort compares it with another name of its folder as far as that character. A name
     // ending in '\' is counted: its graft point cannot be written for genisoimage, but a link
     // folder holding it can be given instead.
     std::optional<std::int64_t> genisoimage;
+    // Folders 8 levels deep: genisoimage refuses the graft-point list, and builds this image
+    // from the disc's link folder, those folders moved into "rr_moved".
+    bool genisoimageFromFolderOnly = false;
 
     std::int64_t bytes() const { return genisoimage ? std::max(xorriso, *genisoimage) : xorriso; }
 };

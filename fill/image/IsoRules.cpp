@@ -116,11 +116,11 @@ RecordSpace isoRecord(Maker maker, const EntryName &entry)
             continuation += name - std::max(nameRoom - nameHeader, 0);
         return {largestRecord, even(continuation)};
     }
-    // RR, NM, PX, SL, TF, in this order, each while it and a CE after it fit in the record's
-    // share; NM and SL are split to fill it, and from the first entry that does not fit all go
-    // on in the continuation area. The record is taken at its longest, since genisoimage may
-    // still fit a later entry after one that did not.
-    const int full = rockRidgeFlags + name + posixAttributes + entry.linkBytes + timestamps;
+    // RR, NM, PX, SL, TF, CL or RE, in this order, each while it and a CE after it fit in the
+    // record's share; NM and SL are split to fill it, and from the first entry that does not fit
+    // all go on in the continuation area. The record is taken at its longest, since genisoimage
+    // may still fit a later entry after one that did not.
+    const int full = rockRidgeFlags + name + posixAttributes + entry.linkBytes + timestamps + entry.relocation;
     if (full + continuationEntry <= genisoimageEntriesInRecord)
         return {even(base + full), 0};
     const int room = genisoimageEntriesInRecord - continuationEntry;
@@ -143,6 +143,7 @@ RecordSpace isoRecord(Maker maker, const EntryName &entry)
     place(posixAttributes, false, 0);
     place(entry.linkBytes, true, linkHeader);
     place(timestamps, false, 0);
+    place(entry.relocation, false, 0);
     return {even(base + genisoimageEntriesInRecord), continuation};
 }
 
@@ -277,8 +278,8 @@ FixedAreas fixedAreas(Maker maker)
         // once in each byte order; one sector after the tables; the first file at sector 33
         // at the earliest; 300 KiB of padding (-pad is the default); the ER entry in the root's
         // continuation area; links left out of the Joliet tree, and entries whose Joliet path
-        // passes 240 bytes (120 characters), with all below them.
-        return {19, 2, 1, 33, 150, false, false, 120};
+        // passes 240 bytes, with all below them.
+        return {19, 2, 1, 33, 150, false, false, 240};
     }
     // As above and genisoimage's own version sector after the terminator; each table's room
     // taken twice in each byte order (an optional copy it leaves empty); the ER entry in a

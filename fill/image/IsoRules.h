@@ -31,6 +31,7 @@ struct EntryName {
     std::string_view name; // the Rock Ridge name: the bytes of the name on the disc
     int isoLength = 0;     // length of the ISO 9660 identifier, version ";1" included
     int linkBytes = 0;     // the Rock Ridge SL entries of a symbolic link, 0 otherwise
+    int relocation = 0;    // genisoimage's CL or RE entry of a relocated folder, 0 otherwise
 };
 
 // A record in the ISO tree with its Rock Ridge entries.
@@ -79,9 +80,22 @@ struct FixedAreas {
     int padding = 0;         // zeros after the last file
     bool extensionSector;    // the ER entry in a sector of its own, not the root's CE area
     bool jolietHasLinks;     // symbolic links listed in the Joliet tree
-    int jolietLongestPath;   // longer Joliet paths ("/" and names, in characters) left out; 0: none
+    // Entries whose Joliet path is longer are left out, with all below them; 0: none. The path
+    // is counted in bytes as xorriso counts it: 1 for the root, and for each name 1 for its
+    // '/' and 2 a UTF-16 unit.
+    int jolietLongestPath;
 };
 FixedAreas fixedAreas(Maker maker);
+
+// genisoimage, given a folder (not a graft-point list, which it refuses), moves each folder that
+// would lie deeper than this below the root into a folder "rr_moved" in the root, where its ISO
+// 9660 depth starts again at 2. The moved folder's old place keeps a record with a CL entry, its
+// record in "rr_moved" has an RE entry and its ".." a PL entry; the Joliet tree is not moved.
+constexpr int genisoimageDeepestFolder = 7;
+constexpr std::string_view relocationFolder = "rr_moved";
+constexpr int childLinkEntry = 12;  // CL
+constexpr int relocatedEntry = 4;   // RE
+constexpr int parentLinkEntry = 12; // PL
 
 // The ER entry naming the Rock Ridge extension, in the root's continuation area.
 constexpr int extensionReference = 237;

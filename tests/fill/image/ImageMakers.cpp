@@ -65,3 +65,29 @@ MadeSizes makersPrintSize(const std::vector<ListedFile> &files, const std::strin
         sizes.genisoimage = printedSectors(genisoimageOutput);
     return sizes;
 }
+
+std::optional<std::int64_t> genisoimageFolderSize(const std::string &folder)
+{
+    std::string errors;
+    const std::string output = runProgram({"genisoimage", "-quiet", "-r", "-J", "-print-size", folder}, errors);
+    if (errors.ends_with(" failed"))
+        return std::nullopt;
+    return printedSectors(output);
+}
+
+bool beyondGenisoimageNames(const std::string &name)
+{
+    // By the lead byte and its continuation bytes alone: 4-byte sequences are beyond the BMP, and
+    // anything else that does not decode is not UTF-8.
+    for (std::size_t at = 0; at < name.size();) {
+        const auto lead = static_cast<unsigned char>(name[at]);
+        const std::size_t length = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : 0;
+        if (length == 0 || at + length > name.size())
+            return true;
+        for (std::size_t next = at + 1; next < at + length; ++next)
+            if ((static_cast<unsigned char>(name[next]) & 0xC0) != 0x80)
+                return true;
+        at += length;
+    }
+    return false;
+}

@@ -22,6 +22,14 @@ struct MadeSizes {
 // works).
 MadeSizes makersPrintSize(const std::vector<ListedFile> &files, const std::string &listPath, bool level3);
 
+// `genisoimage -r -J -print-size FOLDER`: the image it builds of a folder, which it takes however
+// deep (moving the deepest folders into "rr_moved"); none when it failed.
+std::optional<std::int64_t> genisoimageFolderSize(const std::string &folder);
+
+// Whether a name holds a character beyond the BMP or bytes that are not UTF-8: genisoimage stops
+// at such a name when its sort compares it with another as far as that character.
+bool beyondGenisoimageNames(const std::string &name);
+
 // The standard output of a program run with `arguments`, its errors appended to `errors` (and
 // " failed" when it did not exit with 0), its exit status in `status` when given.
 std::string runProgram(const std::vector<std::string> &arguments, std::string &errors, int *status = nullptr);

@@ -64,6 +64,20 @@ public:
         return makersPrintSize(files, tree_.root() + "../" + listName(), level3);
     }
     int folderCount() const { return static_cast<int>(folders_.size()) + 1; }
+    bool hasNameGenisoimageMayStopAt() const
+    {
+        const auto stops = [](const std::string &path) {
+            std::size_t start = 0;
+            for (std::size_t slash = path.find('/');; slash = path.find('/', start)) {
+                if (beyondGenisoimageNames(path.substr(start, slash - start)))
+                    return true;
+                if (slash == std::string::npos)
+                    return false;
+                start = slash + 1;
+            }
+        };
+        return std::any_of(added_.begin(), added_.end(), [&](const Added &added) { return stops(added.path); });
+    }
     std::size_t fileCount() const { return added_.size(); }
     bool has(const std::string &path) const { return exists_.count(path) != 0; }
     const std::string &root() const { return tree_.root(); }
@@ -113,13 +127,22 @@ void expectModelCovers(const ImageTree &tree, const std::string &name)
     ASSERT_TRUE(made.xorriso) << name;
     EXPECT_GE(model.xorriso, *made.xorriso) << name << ": below xorriso's image";
     EXPECT_LE(model.xorriso - *made.xorriso, tolerance(tree.folderCount())) << name << ": above xorriso's image";
-    ASSERT_EQ(model.genisoimage.has_value(), made.genisoimage.has_value())
-        << name << ": the model says genisoimage " << (model.genisoimage ? "builds" : "refuses") << " it";
-    if (made.genisoimage) {
-        EXPECT_GE(*model.genisoimage, *made.genisoimage) << name << ": below genisoimage's image";
-        EXPECT_LE(*model.genisoimage - *made.genisoimage, tolerance(tree.folderCount()))
-            << name << ": above genisoimage's image";
+    std::optional<std::int64_t> genisoimage = made.genisoimage;
+    if (model.genisoimageFromFolderOnly) {
+        // It refuses folders 8 levels deep in a graft-point list, and moves them from a folder.
+        EXPECT_FALSE(made.genisoimage) << name << ": genisoimage took a graft-point list 8 levels deep";
+        genisoimage = genisoimageFolderSize(tree.root());
     }
+    if (!genisoimage) {
+        // Counted where it may build it: it stops at some names beyond the BMP or UTF-8 alone.
+        EXPECT_TRUE(!model.genisoimage || tree.hasNameGenisoimageMayStopAt())
+            << name << ": the model counts an image genisoimage refuses";
+        return;
+    }
+    ASSERT_TRUE(model.genisoimage) << name << ": the model says genisoimage refuses it";
+    EXPECT_GE(*model.genisoimage, *genisoimage) << name << ": below genisoimage's image";
+    EXPECT_LE(*model.genisoimage - *genisoimage, tolerance(tree.folderCount()))
+        << name << ": above genisoimage's image";
 }
 
 std::string repeated(char c, std::size_t count)
@@ -175,6 +198,44 @@ const std::vector<NamedTree> namedTrees = {
          t.file("1/2/3/4/5/6/7/f", 1);
          t.file("1/2/3/4/5/6/7/8/f", 1);
          t.file("1/2/3/4/5/6/7/8/9/10/11/12/13/14/15/f", 1);
+     }},
+    {"a deep path of long names, as source trees have, beside a large file",
+     [](ImageTree &t) {
+         t.file("plan/arm/xml_doc_xml_client_plan_cli_doc_cache/detail/arm_render_arm_util_render_x86_detail_xml_log/"
+                "internal/client/posix/yaml/w.c",
+                3);
+         t.file("pad", 52000000);
+     }},
+    {"Joliet paths either side of 240 bytes",
+     [](ImageTree &t) {
+         for (const std::size_t length : {53u, 54u, 55u})
+             t.file(repeated('a', 64) + "/" + repeated('b', length) + "/f", 1);
+     }},
+    {"folders 20 deep of names of 40 to 90 bytes, two of them alike",
+     [](ImageTree &t) {
+         const auto name = [](int level) {
+             return repeated(static_cast<char>('a' + level % 5), 40 + static_cast<std::size_t>(level * 17 % 51));
+         };
+         std::string path;
+         for (int level = 0; level < 20; ++level) {
+             path += name(level) + "/";
+             t.file(path + "file " + std::to_string(level) + ".c", 100 * level);
+         }
+         // Another folder named as the first one genisoimage moves.
+         t.file("other/1/2/3/4/5/6/" + name(7) + "/g.h", 10);
+     }},
+    {"names beyond the BMP or not UTF-8, alone in their folders or told apart before",
+     [](ImageTree &t) {
+         const std::string emoji = "\xf0\x9f\x98\x80";
+         std::string many;
+         for (int at = 0; at < 40; ++at)
+             many += emoji;
+         const std::vector<std::string> lone{emoji,     many + ".txt",         many + many.substr(0, 80),
+                                             "caf\xe9", repeated('\xe9', 100), "\xe6\x97\xa5" + emoji + "x.flac"};
+         for (std::size_t at = 0; at < lone.size(); ++at)
+             t.file("lone " + std::to_string(at) + "/" + lone[at], 1000);
+         for (const std::string &name : {"a" + emoji, "b" + emoji, std::string("d"), std::string("caf\xe9.txt")})
+             t.file("apart/" + name, 10);
      }},
     {"hard links store their data once",
      [](ImageTree &t) {
@@ -266,6 +327,23 @@ void randomTree(ImageTree &tree, std::uint32_t seed)
                 files.push_back(path);
             }
         }
+    }
+    // Drawn after the rest, which stays as it was: a chain of folders 9 to 14 deep of names of
+    // 40 to 90 bytes, as source trees have, and names beyond the BMP or UTF-8 alone in a folder.
+    if (chance(0.5)) {
+        std::string path = element(folders);
+        for (int level = pick(9, 14); level > 0; --level) {
+            path += repeated('d', static_cast<std::size_t>(pick(40, 90))) + std::to_string(level) + "/";
+            for (int count = pick(0, 3); count > 0; --count)
+                tree.file(path + name(), element(std::vector<std::int64_t>{0, 2049, 300000}));
+        }
+        tree.file(path + "last", 1);
+    }
+    const std::vector<std::string> alone{"\xf0\x9f\x8e\xb5", "\xf0\x9f\x98\x80 x.jpg", "caf\xe9.txt", "\xe9\xe8"};
+    for (int count = chance(0.5) ? pick(1, 3) : 0; count > 0; --count) {
+        const std::string path = element(folders) + "alone " + std::to_string(count) + "/" + element(alone);
+        if (!tree.has(path))
+            tree.file(path, 100);
     }
 }
 
