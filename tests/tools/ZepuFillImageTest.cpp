@@ -12,6 +12,7 @@
 #include <set>
 #include <sstream>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -138,6 +139,8 @@ struct TreeShape {
     std::int64_t largestFile;
     int filesOver4GiB; // of 4 to 5 GiB, sparse
     std::uint32_t seeds;
+    std::size_t shortestLongName = 0;  // long names are this to longName bytes long; 0: longName
+    bool loneNamesBeyondUtf16 = false; // a folder in four holds a name beyond the BMP or UTF-8 alone
 };
 
 // Folders of names short and long, beyond ASCII, with '=' and '\', hard links within a folder
@@ -155,7 +158,11 @@ int randomTree(const TemporaryTree &tree, const TreeShape &shape, std::uint32_t 
     };
     const std::vector<std::string> pieces{"a", "Song", " ", "é", "日本", "=", "\\", ".", "-", "7", "x.y", "Жж"};
     const auto name = [&] {
-        const std::size_t length = pick(0, 3) == 0 ? shape.longName : static_cast<std::size_t>(pick(1, 12));
+        const std::size_t longName = shape.shortestLongName == 0
+                                         ? shape.longName
+                                         : static_cast<std::size_t>(pick(static_cast<int>(shape.shortestLongName),
+                                                                         static_cast<int>(shape.longName)));
+        const std::size_t length = pick(0, 3) == 0 ? longName : static_cast<std::size_t>(pick(1, 12));
         std::string text = "n";
         for (std::string piece = element(pieces); text.size() + piece.size() <= length; piece = element(pieces))
             text += piece;
@@ -205,6 +212,14 @@ int randomTree(const TemporaryTree &tree, const TreeShape &shape, std::uint32_t 
     }
     for (int count = 0; count < shape.filesOver4GiB; ++count)
         tree.file(element(folders) + "huge " + std::to_string(count), pickSize(4LL << 30, 5LL << 30));
+    const std::vector<std::string> alone{"\xf0\x9f\x8e\xb5", "\xf0\x9f\x98\x80 x.jpg", "caf\xe9.txt", "\xe9\xe8"};
+    for (std::size_t at = 0; shape.loneNamesBeyondUtf16 && at < folders.size(); ++at) {
+        if (pick(0, 3) != 0)
+            continue;
+        const std::string folder = folders[at] + "alone " + std::to_string(at) + "/";
+        tree.folder(folder);
+        tree.file(folder + element(alone), pickSize(0, shape.largestFile));
+    }
     return linksToNothing;
 }
 
@@ -315,10 +330,13 @@ BurnedPlan expectDiscsBurnAsPlanned(const TemporaryTree &tree, const Disc &disc,
             if (status == 124)
                 burned.cutOff.push_back(what + ", " + source);
             burned.measuredByGenisoimage += status == 0 ? 1 : 0;
-            if (status == 0)
-                burned.largestExcessOverGenisoimage = std::max(
-                    burned.largestExcessOverGenisoimage, expectPredicted(size, std::stoll(genisoimage) * sector,
-                                                                         folders, what + ", genisoimage, " + source));
+            if (status == 0) {
+                const std::int64_t real = std::stoll(genisoimage) * sector;
+                EXPECT_LE(real, disc.bytes) << what << ", genisoimage, " << source;
+                burned.largestExcessOverGenisoimage =
+                    std::max(burned.largestExcessOverGenisoimage,
+                             expectPredicted(size, real, folders, what + ", genisoimage, " + source));
+            }
         }
     }
     return burned;
@@ -330,6 +348,10 @@ const TreeShape smallDiscs{"SmallDiscs", discOf2MiB, 120, 6, 0, 200000, 0, 4};
 // Three seeds: the fourth makes xorriso 1.5.4 write a damaged image ("Calculated and written
 // ECMA-119 tree end differ"), its own fault with no sign of ours.
 const TreeShape everyShape{"EveryShape", {"50M", 50LL << 20}, 200, 8, 500, 3 << 20, 0, 3};
+// Source trees: folders up to 16 deep of names of 40 to 90 bytes, which genisoimage takes only
+// from a link folder, moving the deepest into rr_moved; and names beyond the BMP or UTF-8 alone
+// in their folders, which it takes.
+const TreeShape deepAndLoneNames{"DeepAndLoneNames", {"50M", 50LL << 20}, 90, 16, 0, 1 << 20, 0, 3, 40, true};
 
 // Names the shape in test listings, instead of its bytes.
 void PrintTo(const TreeShape &shape, std::ostream *out)
@@ -364,7 +386,7 @@ TEST_P(ImageCatalogueShapes, EveryDiscsImageFitsHoldsItsListAndHasThePredictedSi
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Shapes, ImageCatalogueShapes, testing::Values(smallDiscs, everyShape),
+INSTANTIATE_TEST_SUITE_P(Shapes, ImageCatalogueShapes, testing::Values(smallDiscs, everyShape, deepAndLoneNames),
                          [](const testing::TestParamInfo<TreeShape> &shape) { return shape.param.name; });
 
 // The makers store a file's data once however many of its names a disc holds: the plan counts
@@ -405,6 +427,33 @@ TEST(ImageCatalogues, AFileWithSeveralNamesStoresItsDataOnceOnEachDiscThatHoldsI
                                                                {"other/copy", "800000"},
                                                                {"other/notes", "700000"}}))
         << twoDiscs.plan.out;
+}
+
+// A source file deep below folders of long names, beside a file that fills what the image leaves
+// of the disc: the disc is full, and both makers' images fit it (genisoimage's from the link
+// folder, moving the deepest folders into rr_moved).
+TEST(ImageCatalogues, ADeepPathOfLongNamesOnAFullDiscFitsWithBothMakers)
+{
+    TemporaryTree tree;
+    std::string folder;
+    for (const char *name : {"plan", "arm", "xml_doc_xml_client_plan_cli_doc_cache", "detail",
+                             "arm_render_arm_util_render_x86_detail_xml_log", "internal", "client", "posix", "yaml"}) {
+        folder += name + std::string("/");
+        tree.folder(folder);
+    }
+    tree.file(folder + "w.c", 3);
+    tree.file("pad", 0);
+    const Disc disc{"50M", 50LL << 20};
+    const std::map<int, std::int64_t> withoutPad =
+        predictedSizes(fill({"-s", disc.name, "--image", "iso", tree.root()}).err);
+    ASSERT_EQ(withoutPad.size(), 1u);
+    ASSERT_EQ(truncate((tree.root() + "pad").c_str(), disc.bytes - withoutPad.at(1)), 0);
+    for (const LinkReading &reading : linkReadings) {
+        const BurnedPlan burned = expectDiscsBurnAsPlanned(tree, disc, {}, reading, 0, "deep");
+        EXPECT_EQ(burned.discs, 1u) << burned.plan.err;
+        EXPECT_NE(burned.plan.err.find("100.00%"), std::string::npos) << burned.plan.err;
+        EXPECT_EQ(burned.measuredByGenisoimage, 1) << "genisoimage builds the link folder, not the catalogue";
+    }
 }
 
 // The tree planned onto double-layer DVDs and each disc's catalogue measured by xorriso at ISO
