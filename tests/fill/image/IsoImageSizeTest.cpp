@@ -349,12 +349,19 @@ void randomTree(ImageTree &tree, std::uint32_t seed)
 
 TEST(RandomImageTree, ModelIsNeverBelowEitherMakerAndWithinTolerance)
 {
+    int deep = 0;
+    int oddNames = 0;
     for (std::uint32_t seed = 1; seed <= 6; ++seed) {
         ImageTree tree;
         randomTree(tree, seed);
         expectModelCovers(tree,
                           "random tree " + std::to_string(seed) + " of " + std::to_string(tree.fileCount()) + " files");
+        deep += tree.model().genisoimageFromFolderOnly ? 1 : 0;
+        oddNames += tree.hasNameGenisoimageMayStopAt() ? 1 : 0;
     }
+    // The seeds cover the shapes genisoimage takes only from a folder, and names it may stop at.
+    EXPECT_GT(deep, 0);
+    EXPECT_GT(oddNames, 0);
 }
 
 // The planner's bounds on the disc count rest on this: whatever subset of files a disc holds,
