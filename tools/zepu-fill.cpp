@@ -6,6 +6,7 @@
 #include "fill/FileList.h"
 #include "fill/FillOptions.h"
 #include "fill/FolderScan.h"
+#include "fill/JolietNames.h"
 #include "fill/PlanOutput.h"
 #include "fill/RunControl.h"
 #include "fill/StopSignals.h"
@@ -106,6 +107,10 @@ int fill(const std::vector<std::string_view> &arguments)
     }
     std::cout.flush();
     writeSummary(std::cerr, catalogue, plan, header);
+    for (std::size_t at = 0; at < plan.discs.size(); ++at)
+        if (const auto alike = jolietAlikeNames(catalogue, plan.discs[at].units))
+            warn("disc " + std::to_string(at + 1) + ": genisoimage -J refuses " + alike->first + " and " +
+                 alike->second + ", alike in their first 64 characters; xorriso builds it");
     // A plan cut short by a signal is printed, but the files asked for are not written; nor are
     // they once a signal has come while the plan was printed.
     const bool signalledBeforeFiles = stopSignal() != 0;
@@ -116,7 +121,7 @@ int fill(const std::vector<std::string_view> &arguments)
         if (const int written = writeDiscFiles(request, catalogue, plan, warn))
             return written;
     }
-    const int readStatus = catalogue.passedOver > 0 ? exitNotReadInFull : 0;
+    const int readStatus = catalogue.passedOver > 0 || catalogue.pathsTaken > 0 ? exitNotReadInFull : 0;
     // A signal after the plan was made still ends the run as a signal does, so that whoever sent
     // it does not read success.
     if (control.earlyEnd() != EarlyEnd::stopSignal && stopSignal() != 0) {
