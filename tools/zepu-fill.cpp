@@ -7,6 +7,7 @@
 #include "fill/FillOptions.h"
 #include "fill/FolderScan.h"
 #include "fill/JolietNames.h"
+#include "fill/PlanCheck.h"
 #include "fill/PlanOutput.h"
 #include "fill/RunControl.h"
 #include "fill/StopSignals.h"
@@ -23,6 +24,7 @@ namespace {
 constexpr int exitNotReadInFull = 1; // as find and du
 constexpr int exitBadArguments = 2;
 constexpr int exitNothingRead = 3;
+constexpr int exitBug = 70; // EX_SOFTWARE
 constexpr int exitSignalBase = 128;
 
 void warn(const std::string &message)
@@ -86,6 +88,15 @@ int fill(const std::vector<std::string_view> &arguments)
         {[&] { return control.keepGoing(); }, [&](int disc, std::int64_t fill) { control.improved(disc, fill); },
          [&](int discs, int lowerBound) { control.discCount(discs, lowerBound); }});
     control.clearProgress();
+    const PlanTerms terms{options.capacity(), planning.space.capacity(),
+                          options.image == ImageForm::iso ? isoDiscBytes() : blockDiscBytes(options.block)};
+    if (const std::vector<std::string> faults = planFaults(catalogue, plan, terms); !faults.empty()) {
+        warn("bug: the plan fails its check and is not printed; please report it with the command line and these "
+             "lines:");
+        for (const std::string &fault : faults)
+            std::cerr << "  " << fault << '\n';
+        return exitBug;
+    }
 
     if (options.onlyDisc > static_cast<int>(plan.discs.size())) {
         warn("--disc " + std::to_string(options.onlyDisc) + ": the plan has " + std::to_string(plan.discs.size()) +
