@@ -55,6 +55,7 @@ struct Catalogue {
     int readablePaths = 0;           // given paths and lists that could be read, at least in part
     std::int64_t passedOver = 0;     // folders and files that could not be read
     std::int64_t specialFiles = 0;   // FIFOs, sockets and devices: no data to put on a disc
+    std::int64_t pathsTaken = 0;     // files not placed: their paths on a disc are taken by files added before
 
     // Adds a file read at `path` below `roots[root]`, its path on the disc beginning at
     // `discPathAt`; a link kept as a link brings its target. Its folder's prefix is shared with

@@ -1,126 +1,136 @@
-// Glob matching by backtracking over the stars, with the states that failed remembered, so that
-// a pattern of many stars costs at most its length times the text's.
+// Globs compiled once into steps, each taking one character or a star, and matched by running
+// every step at once over the text (a Thompson automaton): one pass over a path, whatever its
+// stars, costs its length times the pattern's, and never more.
 #include "fill/ExcludePattern.h"
 
 #include <algorithm>
 #include <stdexcept>
+#include <string>
 
 namespace {
 
-class GlobMatch {
-public:
-    GlobMatch(std::string_view glob, std::string_view text) : glob_(glob), text_(text) {}
-
-    bool from(std::size_t at, std::size_t textAt)
-    {
-        while (at < glob_.size()) {
-            char wanted = glob_[at];
-            if (wanted == '*')
-                return star(at, textAt);
-            if (textAt == text_.size())
-                return false;
-            const char seen = text_[textAt];
-            if (wanted == '?') {
-                if (seen == '/')
-                    return false;
-                ++at;
-                ++textAt;
-                continue;
-            }
-            if (wanted == '[') {
-                if (const std::size_t end = setEnd(at); end != std::string_view::npos) {
-                    if (seen == '/' || !inSet(at, end, seen))
-                        return false;
-                    at = end + 1;
-                    ++textAt;
-                    continue;
-                }
-            }
-            if (wanted == '\\' && at + 1 < glob_.size())
-                wanted = glob_[++at];
-            if (seen != wanted)
-                return false;
-            ++at;
-            ++textAt;
-        }
-        return textAt == text_.size();
-    }
-
-private:
-    // "*" at `at`: one star stops at a "/", two or more do not.
-    bool star(std::size_t at, std::size_t textAt)
-    {
-        std::size_t next = at;
-        while (next < glob_.size() && glob_[next] == '*')
-            ++next;
-        const bool crossesFolders = next - at > 1;
-        const std::size_t state = at * (text_.size() + 1) + textAt;
-        if (failed_.empty())
-            failed_.resize((glob_.size() + 1) * (text_.size() + 1));
-        if (failed_[state])
-            return false;
-        for (std::size_t end = textAt;; ++end) {
-            if (from(next, end))
-                return true;
-            if (end == text_.size() || (!crossesFolders && text_[end] == '/'))
-                break;
-        }
-        failed_[state] = true;
-        return false;
-    }
-
-    // The "]" that closes the set opened at `at`, or npos when there is none (a plain "[").
-    std::size_t setEnd(std::size_t at) const
-    {
-        std::size_t end = at + 1;
-        if (end < glob_.size() && (glob_[end] == '!' || glob_[end] == '^'))
+// The "]" that closes the set opened at `at`, or npos when there is none (a plain "[").
+std::size_t setEnd(std::string_view glob, std::size_t at)
+{
+    std::size_t end = at + 1;
+    if (end < glob.size() && (glob[end] == '!' || glob[end] == '^'))
+        ++end;
+    if (end < glob.size() && glob[end] == ']')
+        ++end; // a "]" first in the set is one of its characters
+    for (; end < glob.size(); ++end) {
+        if (glob[end] == '\\')
             ++end;
-        if (end < glob_.size() && glob_[end] == ']')
-            ++end; // a "]" first in the set is one of its characters
-        for (; end < glob_.size(); ++end) {
-            if (glob_[end] == '\\')
-                ++end;
-            else if (glob_[end] == ']')
-                return end;
-        }
-        return std::string_view::npos;
+        else if (glob[end] == ']')
+            return end;
     }
+    return std::string_view::npos;
+}
 
-    bool inSet(std::size_t at, std::size_t end, char seen) const
-    {
-        std::size_t next = at + 1;
-        const bool negated = glob_[next] == '!' || glob_[next] == '^';
-        if (negated)
+// The characters of the set between `at` ("[") and `end` ("]"); never "/".
+std::bitset<256> setOf(std::string_view glob, std::size_t at, std::size_t end)
+{
+    std::size_t next = at + 1;
+    const bool negated = glob[next] == '!' || glob[next] == '^';
+    if (negated)
+        ++next;
+    const auto byte = [](char c) { return static_cast<unsigned char>(c); };
+    std::bitset<256> set;
+    while (next < end) {
+        if (glob[next] == '\\' && next + 1 < end)
             ++next;
-        const auto byte = [](char c) { return static_cast<unsigned char>(c); };
-        bool found = false;
-        while (next < end) {
-            if (glob_[next] == '\\' && next + 1 < end)
+        const char low = glob[next];
+        char high = low;
+        if (next + 2 < end && glob[next + 1] == '-') {
+            next += 2;
+            if (glob[next] == '\\' && next + 1 < end)
                 ++next;
-            const char low = glob_[next];
-            char high = low;
-            if (next + 2 < end && glob_[next + 1] == '-') {
-                next += 2;
-                if (glob_[next] == '\\' && next + 1 < end)
-                    ++next;
-                high = glob_[next];
-            }
-            found = found || (byte(low) <= byte(seen) && byte(seen) <= byte(high));
-            ++next;
+            high = glob[next];
         }
-        return found != negated;
+        for (unsigned c = byte(low); c <= byte(high); ++c)
+            set.set(c);
+        ++next;
     }
-
-    std::string_view glob_;
-    std::string_view text_;
-    std::vector<bool> failed_; // by glob position and text position, once a star is met
-};
+    if (negated)
+        set.flip();
+    set.reset('/');
+    return set;
+}
 
 } // namespace
 
+GlobSteps::GlobSteps(std::string_view glob)
+{
+    for (std::size_t at = 0; at < glob.size();) {
+        Step step;
+        const char c = glob[at];
+        if (c == '*') {
+            std::size_t end = at;
+            while (end < glob.size() && glob[end] == '*')
+                ++end;
+            step.kind = end - at > 1 ? Step::anyRun : Step::nameRun; // one star stops at a "/"
+            at = end;
+        } else if (c == '?') {
+            step.kind = Step::oneOf;
+            step.set.set();
+            step.set.reset('/');
+            ++at;
+        } else if (const std::size_t end = c == '[' ? setEnd(glob, at) : std::string_view::npos;
+                   end != std::string_view::npos) {
+            step.kind = Step::oneOf;
+            step.set = setOf(glob, at, end);
+            at = end + 1;
+        } else {
+            if (c == '\\' && at + 1 < glob.size())
+                ++at;
+            step.kind = Step::oneOf;
+            step.set.set(static_cast<unsigned char>(glob[at]));
+            ++at;
+        }
+        steps_.push_back(step);
+    }
+}
+
+bool GlobSteps::matches(std::string_view text, bool atEachFolder) const
+{
+    const std::size_t count = steps_.size();
+    std::string now(count + 1, '\0'); // by step: whether the steps before it can take the text so far
+    std::string next(count + 1, '\0');
+    // A star may match nothing: the step after it is reached with it.
+    const auto close = [&](std::string &states) {
+        for (std::size_t at = 0; at < count; ++at)
+            if (states[at] && steps_[at].kind != Step::oneOf)
+                states[at + 1] = 1;
+    };
+    now[0] = 1;
+    close(now);
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        std::fill(next.begin(), next.end(), '\0');
+        bool any = false;
+        for (std::size_t at = 0; at < count; ++at) {
+            if (!now[at])
+                continue;
+            const Step &step = steps_[at];
+            if (step.kind == Step::oneOf) {
+                if (step.set.test(byte))
+                    next[at + 1] = any = 1;
+            } else if (step.kind == Step::anyRun || c != '/') {
+                next[at] = any = 1;
+            }
+        }
+        if (atEachFolder && c == '/')
+            next[0] = any = 1; // a match may start after any slash
+        if (!any && !atEachFolder)
+            return false;
+        close(next);
+        now.swap(next);
+    }
+    return now[count] != 0;
+}
+
 bool globMatches(std::string_view glob, std::string_view text)
 {
-    return GlobMatch(glob, text).from(0, 0);
+    return GlobSteps(glob).matches(text, false);
 }
 
 ExcludePattern::ExcludePattern(std::string_view glob)
@@ -138,7 +148,7 @@ ExcludePattern::ExcludePattern(std::string_view glob)
     if (scope_ == Scope::name &&
         (glob.find('/') != std::string_view::npos || glob.find("**") != std::string_view::npos))
         scope_ = Scope::pathEnd;
-    glob_ = glob;
+    steps_ = GlobSteps(glob);
 }
 
 bool ExcludePattern::matches(std::string_view relativePath, bool folder) const
@@ -147,17 +157,11 @@ bool ExcludePattern::matches(std::string_view relativePath, bool folder) const
         return false;
     switch (scope_) {
     case Scope::name:
-        return globMatches(glob_, relativePath.substr(relativePath.find_last_of('/') + 1));
+        return steps_.matches(relativePath.substr(relativePath.find_last_of('/') + 1), false);
     case Scope::wholePath:
-        return globMatches(glob_, relativePath);
+        return steps_.matches(relativePath, false);
     case Scope::pathEnd:
-        for (std::size_t start = 0; start != std::string_view::npos;) {
-            if (globMatches(glob_, relativePath.substr(start)))
-                return true;
-            const std::size_t slash = relativePath.find('/', start);
-            start = slash == std::string_view::npos ? slash : slash + 1;
-        }
-        return false;
+        return steps_.matches(relativePath, true);
     }
     return false;
 }

@@ -2,9 +2,27 @@
 // rsync's exclude rules.
 #pragma once
 
-#include <string>
+#include <bitset>
 #include <string_view>
 #include <vector>
+
+// A glob as steps that each take one character or a run of them.
+class GlobSteps {
+public:
+    GlobSteps() = default;
+    explicit GlobSteps(std::string_view glob);
+
+    // Whether `text` matches as a whole, or with `atEachFolder` from its start or after any "/"
+    // to its end. Takes the text's length times the steps' count at most.
+    bool matches(std::string_view text, bool atEachFolder) const;
+
+private:
+    struct Step {
+        enum Kind { oneOf, nameRun, anyRun } kind = oneOf; // a character of `set`, "*" or "**"
+        std::bitset<256> set;
+    };
+    std::vector<Step> steps_;
+};
 
 class ExcludePattern {
 public:
@@ -23,7 +41,7 @@ public:
 private:
     enum class Scope { name, pathEnd, wholePath };
 
-    std::string glob_;
+    GlobSteps steps_;
     Scope scope_ = Scope::name;
     bool foldersOnly_ = false;
 };

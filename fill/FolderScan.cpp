@@ -2,6 +2,7 @@
 // subfolders are read, so a deep tree holds one listing and one open handle per level.
 #include "fill/FolderScan.h"
 
+#include "fill/DiscPathClaims.h"
 #include "platform/FolderHandle.h"
 
 #include <algorithm>
@@ -89,9 +90,13 @@ int linkTargetOf(const std::string &path, std::string &target)
 
 class Scan {
 public:
-    Scan(const ScanRules &rules, const std::function<void(const std::string &)> &warn, Catalogue &catalogue)
-        : rules_(rules), warn_(warn), catalogue_(catalogue)
+    // With several paths, or a list, two files may come to one path on a disc: each is claimed.
+    Scan(const ScanRules &rules, const std::function<void(const std::string &)> &warn, Catalogue &catalogue,
+         bool severalPaths, bool claimPaths)
+        : rules_(rules), warn_(warn), catalogue_(catalogue), severalPaths_(severalPaths)
     {
+        if (claimPaths)
+            claims_.emplace(catalogue);
     }
 
     void path(const std::string &given);
@@ -118,16 +123,20 @@ private:
     }
     bool excludedHere(std::string_view path, bool folder) const
     {
-        return excluded(rules_.excluded, path.substr(std::min(discPathAt_, path.size())), folder);
+        return excluded(rules_.excluded, path.substr(std::min(belowAt_, path.size())), folder);
     }
     bool deeperThanAllowed(int depth) const { return rules_.maxDepth && depth > *rules_.maxDepth; }
     void cannotRead(const std::string &what, int error);
     void special(const std::string &path);
+    bool pathTaken(std::string_view path);
 
     const ScanRules &rules_;
     const std::function<void(const std::string &)> &warn_;
     Catalogue &catalogue_;
+    const bool severalPaths_; // each given folder goes on the disc under its own name
+    std::optional<DiscPathClaims> claims_;
     std::size_t discPathAt_ = 0; // in the paths of the given path or list being read
+    std::size_t belowAt_ = 0;    // where the path below the given folder begins, which exclusions match
     bool stopped_ = false;
     std::unordered_set<Identity, IdentityHash> foldersRead_;
     std::unordered_set<EntryKey, EntryKeyHash> givenEntries_; // given files and listed names
@@ -147,6 +156,23 @@ void Scan::cannotRead(const std::string &what, int error)
 {
     if (++catalogue_.passedOver <= namedWarnings)
         warn_("cannot read " + what + ": " + std::strerror(error));
+}
+
+// Whether the file at `path` would meet a file added before on a disc; said so if it would.
+bool Scan::pathTaken(std::string_view path)
+{
+    if (!claims_)
+        return false;
+    const std::string_view discPath = path.substr(discPathAt_);
+    const auto other = claims_->claim(discPath, static_cast<std::uint32_t>(catalogue_.files.size()));
+    if (!other)
+        return false;
+    if (++catalogue_.pathsTaken <= namedWarnings) {
+        const ScannedFile &taken = catalogue_.files[*other];
+        warn_("not placed: " + std::string(path) + " would be " + std::string(discPath) + " on a disc, which " +
+              catalogue_.path(taken) + " takes as " + catalogue_.discPath(taken));
+    }
+    return true;
 }
 
 void Scan::special(const std::string &path)
@@ -169,6 +195,9 @@ void Scan::finish()
     if (catalogue_.passedOver > namedWarnings)
         warn_("and " + std::to_string(catalogue_.passedOver - namedWarnings) +
               " more folders or files that could not be read");
+    if (catalogue_.pathsTaken > namedWarnings)
+        warn_("and " + std::to_string(catalogue_.pathsTaken - namedWarnings) +
+              " more files not placed, their paths on a disc taken by other files");
     if (catalogue_.specialFiles == 1)
         warn_("passed over a FIFO, socket or device, which holds no data for a disc: " + firstSpecial_);
     else if (catalogue_.specialFiles > 1)
@@ -214,7 +243,13 @@ void Scan::path(const std::string &given)
             cannotRead("folder " + path, top.error());
             return;
         }
-        discPathAt_ = path == "/" ? 1 : path.size() + 1;
+        // Several folders go on the disc each under its own name, as cp -r puts them in a folder;
+        // one, or one without a name of its own ("/", "." or ".."), is the disc's root.
+        const std::size_t nameAt = path.find_last_of('/') + 1;
+        const std::string_view name = std::string_view(path).substr(nameAt);
+        const bool ownName = !name.empty() && name != "." && name != "..";
+        belowAt_ = path == "/" ? 1 : path.size() + 1;
+        discPathAt_ = severalPaths_ && ownName ? nameAt : belowAt_;
         if (folder(top, path, 0, false))
             ++catalogue_.readablePaths;
         return;
@@ -226,7 +261,7 @@ void Scan::path(const std::string &given)
         return;
     }
     ++catalogue_.readablePaths;
-    discPathAt_ = path.find_last_of('/') + 1; // a given file lies at the disc's root
+    discPathAt_ = belowAt_ = path.find_last_of('/') + 1; // a given file lies at the disc's root
     if (excludedHere(path, false) || reachedBefore(path))
         return;
     if (S_ISLNK(status.st_mode) && !rules_.followLinks)
@@ -320,6 +355,8 @@ void Scan::linkAsLink(const std::string &path, const struct stat &status, bool i
 void Scan::addFile(std::string_view path, const struct stat &status, std::int64_t size, std::string_view linkTarget,
                    bool inUnit)
 {
+    if (pathTaken(path))
+        return;
     if (!inUnit)
         catalogue_.units.push_back(
             {static_cast<int>(catalogue_.files.size()), 0, static_cast<std::uint32_t>(path.size())});
@@ -386,11 +423,13 @@ void Scan::list(const FileList &list)
     for (const std::string &name : list.names)
         pathsOnDisc.push_back(std::string_view(name).substr(listedDiscPathAt(name)));
     const auto onDisc = [&](std::size_t index) { return pathsOnDisc[index]; };
-    std::stable_sort(order.begin(), order.end(),
-                     [&](std::size_t a, std::size_t b) { return inScanOrder(onDisc(a), onDisc(b)); });
-    order.erase(
-        std::unique(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return onDisc(a) == onDisc(b); }),
-        order.end());
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return inScanOrder(onDisc(a), onDisc(b)) || (onDisc(a) == onDisc(b) && list.names[a] < list.names[b]);
+    });
+    // A name listed twice is one file; two names for one path on a disc are claimed as any two.
+    order.erase(std::unique(order.begin(), order.end(),
+                            [&](std::size_t a, std::size_t b) { return list.names[a] == list.names[b]; }),
+                order.end());
     // Left out: names deeper than allowed, and those excluded themselves or by a folder above.
     std::erase_if(order, [&](std::size_t index) {
         const std::string_view path = onDisc(index);
@@ -413,7 +452,7 @@ void Scan::listedFiles(const FileList &list, const std::vector<std::size_t> &ord
         if (!keepGoing())
             return;
         const std::string &name = list.names[index];
-        discPathAt_ = listedDiscPathAt(name);
+        discPathAt_ = belowAt_ = listedDiscPathAt(name);
         struct stat status {};
         if (lstat(name.c_str(), &status) != 0) {
             cannotRead(name, errno);
@@ -460,13 +499,15 @@ void Scan::listedSizes(const FileList &list, const std::vector<std::size_t> &ord
     unknown.st_nlink = 1;
     for (const std::size_t index : order) {
         const std::string &name = list.names[index];
-        discPathAt_ = listedDiscPathAt(name);
+        discPathAt_ = belowAt_ = listedDiscPathAt(name);
         const std::string_view onDisc = std::string_view(name).substr(discPathAt_);
         if (onDisc.empty() || folders.contains(onDisc) || excludedHere(name, false))
             continue;
         const bool inUnit = openUnitOf(name);
         unknown.st_size = list.sizes[index];
         addFile(name, unknown, list.sizes[index], {}, inUnit);
+        if (inUnit && catalogue_.units.back().fileCount == 0)
+            catalogue_.units.pop_back();
     }
 }
 
@@ -476,7 +517,7 @@ Catalogue scanFiles(const std::vector<std::string> &paths, const std::vector<Fil
                     const std::function<void(const std::string &)> &warn)
 {
     Catalogue catalogue;
-    Scan scan(rules, warn, catalogue);
+    Scan scan(rules, warn, catalogue, paths.size() > 1, paths.size() + lists.size() > 1 || !lists.empty());
     for (const std::string &given : paths)
         scan.path(given);
     for (const FileList &list : lists)

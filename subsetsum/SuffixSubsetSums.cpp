@@ -2,10 +2,19 @@
 #include "subsetsum/SuffixSubsetSums.h"
 
 #include <algorithm>
+#include <limits>
 #include <stdexcept>
 
 namespace {
 constexpr std::size_t mergesBetweenQuestions = std::size_t(1) << 16;
+
+// Sizes up to 2^61 add up past 2^63: such a sum is kept as the largest value, above every
+// capacity, rather than wrapped round to one that seems to fit. The order is kept.
+std::int64_t saturatedSum(std::int64_t a, std::int64_t b)
+{
+    std::int64_t sum = 0;
+    return __builtin_add_overflow(a, b, &sum) ? std::numeric_limits<std::int64_t>::max() : sum;
+}
 } // namespace
 
 std::optional<SuffixSubsetSums> SuffixSubsetSums::build(std::span<const std::int64_t> sizes, int width,
@@ -28,10 +37,12 @@ std::optional<SuffixSubsetSums> SuffixSubsetSums::build(std::span<const std::int
         std::size_t without = 0;
         std::size_t with = 0;
         while (with < length) {
-            if (without < length && next[without] <= next[with] + shift) {
+            const std::int64_t shifted = saturatedSum(next[with], shift);
+            if (without < length && next[without] <= shifted) {
                 *out++ = next[without++];
             } else {
-                *out++ = next[with++] + shift;
+                *out++ = shifted;
+                ++with;
             }
             if (!asking())
                 return std::nullopt;

@@ -19,6 +19,7 @@ public:
     // The first index whose suffix is listed.
     int first() const { return first_; }
     // The sorted sums (with repeats) of the subsets of sizes[index ..]; index in [first(), n].
+    // A sum past 2^63 - 1 stands as 2^63 - 1.
     std::span<const std::int64_t> sumsFrom(int index) const;
     // The largest subset sum of sizes[index ..] that is at most `capacity` (>= 0).
     std::int64_t largestAtMost(int index, std::int64_t capacity) const;

@@ -6,6 +6,8 @@
 #include "fill/FileList.h"
 #include "fill/FillOptions.h"
 #include "fill/FolderScan.h"
+#include "fill/JolietNames.h"
+#include "fill/PlanCheck.h"
 #include "fill/PlanOutput.h"
 #include "fill/RunControl.h"
 #include "fill/StopSignals.h"
@@ -22,6 +24,7 @@ namespace {
 constexpr int exitNotReadInFull = 1; // as find and du
 constexpr int exitBadArguments = 2;
 constexpr int exitNothingRead = 3;
+constexpr int exitBug = 70; // EX_SOFTWARE
 constexpr int exitSignalBase = 128;
 
 void warn(const std::string &message)
@@ -85,6 +88,15 @@ int fill(const std::vector<std::string_view> &arguments)
         {[&] { return control.keepGoing(); }, [&](int disc, std::int64_t fill) { control.improved(disc, fill); },
          [&](int discs, int lowerBound) { control.discCount(discs, lowerBound); }});
     control.clearProgress();
+    const PlanTerms terms{options.capacity(), planning.space.capacity(),
+                          options.image == ImageForm::iso ? isoDiscBytes() : blockDiscBytes(options.block)};
+    if (const std::vector<std::string> faults = planFaults(catalogue, plan, terms); !faults.empty()) {
+        warn("bug: the plan fails its check and is not printed; please report it with the command line and these "
+             "lines:");
+        for (const std::string &fault : faults)
+            std::cerr << "  " << fault << '\n';
+        return exitBug;
+    }
 
     if (options.onlyDisc > static_cast<int>(plan.discs.size())) {
         warn("--disc " + std::to_string(options.onlyDisc) + ": the plan has " + std::to_string(plan.discs.size()) +
@@ -106,6 +118,10 @@ int fill(const std::vector<std::string_view> &arguments)
     }
     std::cout.flush();
     writeSummary(std::cerr, catalogue, plan, header);
+    for (std::size_t at = 0; at < plan.discs.size(); ++at)
+        if (const auto alike = jolietAlikeNames(catalogue, plan.discs[at].units))
+            warn("disc " + std::to_string(at + 1) + ": genisoimage -J refuses " + alike->first + " and " +
+                 alike->second + ", alike in their first 64 characters; xorriso builds it");
     // A plan cut short by a signal is printed, but the files asked for are not written; nor are
     // they once a signal has come while the plan was printed.
     const bool signalledBeforeFiles = stopSignal() != 0;
@@ -116,7 +132,7 @@ int fill(const std::vector<std::string_view> &arguments)
         if (const int written = writeDiscFiles(request, catalogue, plan, warn))
             return written;
     }
-    const int readStatus = catalogue.passedOver > 0 ? exitNotReadInFull : 0;
+    const int readStatus = catalogue.passedOver > 0 || catalogue.pathsTaken > 0 ? exitNotReadInFull : 0;
     // A signal after the plan was made still ends the run as a signal does, so that whoever sent
     // it does not read success.
     if (control.earlyEnd() != EarlyEnd::stopSignal && stopSignal() != 0) {

@@ -3,6 +3,7 @@
 // being free, and every disc's image must fit.
 #include "fill/DiscImage.h"
 #include "fill/DiscPlan.h"
+#include "tests/fill/CheckedPlan.h"
 
 #include <gtest/gtest.h>
 
@@ -52,7 +53,8 @@ TEST(DiscImagePlan, SecondNamesGoWithTheirDataAndEveryImageFits)
         ImagePlanning planning = isoImagePlanning(catalogue, room);
         const int discs = trial % 4 == 3 ? 2 : 0;
         const DiscRule rule = trial % 2 == 0 ? DiscRule::fewestDiscs : DiscRule::fullestFirst;
-        const DiscPlan plan = planDiscs(catalogue, planning.unitCosts, {planning.space, discs, rule}, {}, searching);
+        const DiscPlan plan =
+            checkedPlanDiscs(catalogue, planning.unitCosts, {planning.space, discs, rule}, {}, searching);
         SCOPED_TRACE(testing::Message() << "trial " << trial << ", room " << room << ", discs " << discs);
 
         // Where each unit went: a disc's number, or -1 left out as too large, or -2 not placed.
@@ -103,7 +105,7 @@ TEST(DiscImagePlan, RecordsAloneSpreadOverDiscs)
     const std::int64_t room = 700 << 10;
     for (const DiscRule rule : {DiscRule::fullestFirst, DiscRule::fewestDiscs}) {
         ImagePlanning planning = isoImagePlanning(catalogue, room);
-        const DiscPlan plan = planDiscs(catalogue, planning.unitCosts, {planning.space, 0, rule}, {}, searching);
+        const DiscPlan plan = checkedPlanDiscs(catalogue, planning.unitCosts, {planning.space, 0, rule}, {}, searching);
         EXPECT_GT(plan.discs.size(), 1u);
         std::size_t placed = 0;
         for (const Disc &disc : plan.discs) {

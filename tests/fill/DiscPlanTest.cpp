@@ -2,6 +2,7 @@
 // with blocks and units, and the units that are empty, too large or not placed.
 #include "fill/DiscPlan.h"
 #include "fill/DiscImage.h"
+#include "tests/fill/CheckedPlan.h"
 #include "tests/fill/packing/FewestDiscsOracle.h"
 #include "tests/subsetsum/FullestSubsetContract.h"
 #include "tests/support/DrawnTuning.h"
@@ -67,7 +68,8 @@ TEST(DiscPlan, EveryDiscIsTheFullestFillOfWhatWasLeft)
                 total += roundedUp(file.size, block);
             const std::int64_t capacity = std::uniform_int_distribution<std::int64_t>(1, total / 2 + 1)(random);
             const DiscRequest request{{capacity, 0, {}}, std::vector<int>{2, 1, 0, 0, 0}[std::size_t(trial % 5)]};
-            const DiscPlan plan = planDiscs(catalogue, blockRoundedCosts(catalogue, block), request, limits, searching);
+            const DiscPlan plan =
+                checkedPlanDiscs(catalogue, blockRoundedCosts(catalogue, block), request, limits, searching);
             SCOPED_TRACE(testing::Message() << "trial " << trial << ", capacity " << capacity << ", block " << block
                                             << ", limits " << describeTuning(limits, fullestSubsetLimitRanges));
 
@@ -137,7 +139,7 @@ TEST(DiscPlan, ManyLargeFilesFillEachDiscFullestForWhatWasLeft)
     }
     for (const int discs : {0, 3}) {
         const DiscPlan plan =
-            planDiscs(catalogue, blockRoundedCosts(catalogue, 2048), {{capacity, 0, {}}, discs}, {}, searching);
+            checkedPlanDiscs(catalogue, blockRoundedCosts(catalogue, 2048), {{capacity, 0, {}}, discs}, {}, searching);
         if (discs > 0) {
             EXPECT_EQ(plan.discs.size(), std::size_t(discs));
         }
@@ -175,7 +177,8 @@ TEST(DiscPlan, EmptyUnitsGoOnDiscOneAndTooLargeOnesAreLeftOut)
             {static_cast<int>(catalogue.files.size()), 1, static_cast<std::uint32_t>(path.size())});
         catalogue.add(path, size, 0, 0);
     }
-    const DiscPlan plan = planDiscs(catalogue, blockRoundedCosts(catalogue, 1), {{100, 0, {}}, 0}, {}, searching);
+    const DiscPlan plan =
+        checkedPlanDiscs(catalogue, blockRoundedCosts(catalogue, 1), {{100, 0, {}}, 0}, {}, searching);
     ASSERT_EQ(plan.discs.size(), 2u);
     EXPECT_EQ(plan.discs[0].units, (std::vector<int>{0, 2, 4, 5})); // 60 + 40 and both empty files
     EXPECT_EQ(plan.discs[0].fill, 100);
@@ -184,12 +187,14 @@ TEST(DiscPlan, EmptyUnitsGoOnDiscOneAndTooLargeOnesAreLeftOut)
     EXPECT_EQ(plan.tooLarge, (std::vector<int>{1}));
     EXPECT_TRUE(plan.unplaced.empty());
 
-    const DiscPlan oneDisc = planDiscs(catalogue, blockRoundedCosts(catalogue, 1), {{100, 0, {}}, 1}, {}, searching);
+    const DiscPlan oneDisc =
+        checkedPlanDiscs(catalogue, blockRoundedCosts(catalogue, 1), {{100, 0, {}}, 1}, {}, searching);
     EXPECT_EQ(oneDisc.discs.size(), 1u);
     EXPECT_EQ(oneDisc.unplaced, (std::vector<int>{3}));
 
     // Blocks of 64: 60, 50 and 40 take 64 each, and only one fits in 100.
-    const DiscPlan blocks = planDiscs(catalogue, blockRoundedCosts(catalogue, 64), {{100, 0, {}}, 0}, {}, searching);
+    const DiscPlan blocks =
+        checkedPlanDiscs(catalogue, blockRoundedCosts(catalogue, 64), {{100, 0, {}}, 0}, {}, searching);
     ASSERT_EQ(blocks.discs.size(), 3u);
     EXPECT_EQ(blocks.discs[0].fill, 64);
     EXPECT_EQ(roundedUp(std::int64_t(1) << 62, 3), std::int64_t(1) << 61 | 1); // past every capacity
@@ -210,7 +215,7 @@ TEST(DiscPlan, EveryDiscPassesItsCheck)
         const DiscCheck check = recordsCheck(costs, overhead);
         const int discs = std::vector<int>{0, 0, 2}[std::size_t(trial % 3)];
         const DiscRule rule = trial % 2 == 0 ? DiscRule::fullestFirst : DiscRule::fewestDiscs;
-        const DiscPlan plan = planDiscs(catalogue, costs, {{room, overhead, check}, discs, rule}, {}, searching);
+        const DiscPlan plan = checkedPlanDiscs(catalogue, costs, {{room, overhead, check}, discs, rule}, {}, searching);
         SCOPED_TRACE(testing::Message() << "trial " << trial << ", room " << room << ", overhead " << overhead);
         if (discs == 0 && rule == DiscRule::fewestDiscs) {
             std::vector<std::int64_t> fitting;
@@ -266,8 +271,9 @@ TEST(DiscPlan, WithACheckTheFewestDiscsAreNeverMoreThanDiscAfterDisc)
         const std::int64_t room =
             overhead + std::uniform_int_distribution<std::int64_t>(total / 8 + 1, total / 2 + 60)(random);
         const DiscSpace space{room, overhead, recordsCheck(costs, overhead)};
-        const DiscPlan sequential = planDiscs(catalogue, costs, {space, 0, DiscRule::fullestFirst}, {}, searching);
-        const DiscPlan fewest = planDiscs(catalogue, costs, {space, 0, DiscRule::fewestDiscs}, {}, searching);
+        const DiscPlan sequential =
+            checkedPlanDiscs(catalogue, costs, {space, 0, DiscRule::fullestFirst}, {}, searching);
+        const DiscPlan fewest = checkedPlanDiscs(catalogue, costs, {space, 0, DiscRule::fewestDiscs}, {}, searching);
         SCOPED_TRACE(testing::Message() << "trial " << trial << ", room " << room);
         ASSERT_LE(fewest.discs.size(), sequential.discs.size());
         EXPECT_LE(fewest.lowerBound, static_cast<int>(fewest.discs.size()));
@@ -292,7 +298,8 @@ TEST(DiscPlan, FewestDiscsOfUnitsInBlocks)
         const std::vector<std::int64_t> costs = blockRoundedCosts(catalogue, block);
         const std::int64_t total = std::accumulate(costs.begin(), costs.end(), std::int64_t(0));
         const std::int64_t capacity = std::uniform_int_distribution<std::int64_t>(1, total / 2 + 1)(random);
-        const DiscPlan plan = planDiscs(catalogue, costs, {{capacity, 0, {}}, 0, DiscRule::fewestDiscs}, {}, searching);
+        const DiscPlan plan =
+            checkedPlanDiscs(catalogue, costs, {{capacity, 0, {}}, 0, DiscRule::fewestDiscs}, {}, searching);
         SCOPED_TRACE(testing::Message() << "trial " << trial << ", capacity " << capacity << ", block " << block);
         std::vector<std::int64_t> fitting;
         for (const std::int64_t cost : costs)
@@ -313,8 +320,8 @@ TEST(DiscPlan, OnceStoppedEveryDiscStillTakesAFirstFit)
 {
     std::mt19937_64 random(22);
     const Catalogue catalogue = randomCatalogue(random, 300, 1);
-    const DiscPlan plan =
-        planDiscs(catalogue, blockRoundedCosts(catalogue, 1), {{4000000, 0, {}}, 0}, {}, {[] { return false; }, {}});
+    const DiscPlan plan = checkedPlanDiscs(catalogue, blockRoundedCosts(catalogue, 1), {{4000000, 0, {}}, 0}, {},
+                                           {[] { return false; }, {}});
     std::vector<int> placed;
     for (const Disc &disc : plan.discs) {
         EXPECT_LE(disc.fill, 4000000);
@@ -343,8 +350,8 @@ TEST(DiscPlan, OnceStoppedMendingTakesAFewChecksAUnit)
         ++checks;
         return std::int64_t(101) * static_cast<std::int64_t>(onDisc.size()); // a byte each the costs leave out
     };
-    const DiscPlan plan =
-        planDiscs(catalogue, costs, {{1000, 0, check}, 0, DiscRule::fewestDiscs}, {}, {[] { return false; }, {}});
+    const DiscPlan plan = checkedPlanDiscs(catalogue, costs, {{1000, 0, check}, 0, DiscRule::fewestDiscs}, {},
+                                           {[] { return false; }, {}});
     std::size_t placed = 0;
     for (const Disc &disc : plan.discs) {
         EXPECT_LE(disc.discSize, 1000);
@@ -374,13 +381,14 @@ TEST(DiscPlan, WhatAUnitAddsAtLeastSparesChecksAndChangesNoPlan)
             return records(units);
         };
         const DiscRule rule = trial % 2 == 0 ? DiscRule::fullestFirst : DiscRule::fewestDiscs;
-        const DiscPlan plain = planDiscs(catalogue, costs, {{room, overhead, counted}, 0, rule}, {}, searching);
+        const DiscPlan plain = checkedPlanDiscs(catalogue, costs, {{room, overhead, counted}, 0, rule}, {}, searching);
         const int plainChecks = std::exchange(checks, 0);
         // Each unit adds its cost and a record of 7 bytes to any disc.
         std::vector<std::int64_t> least(costs);
         for (std::int64_t &bytes : least)
             bytes += 7;
-        const DiscPlan spared = planDiscs(catalogue, costs, {{room, overhead, counted, least}, 0, rule}, {}, searching);
+        const DiscPlan spared =
+            checkedPlanDiscs(catalogue, costs, {{room, overhead, counted, least}, 0, rule}, {}, searching);
         SCOPED_TRACE(testing::Message() << "trial " << trial << ", room " << room);
         ASSERT_EQ(spared.discs.size(), plain.discs.size());
         for (std::size_t at = 0; at < plain.discs.size(); ++at)
@@ -411,8 +419,8 @@ TEST(DiscPlan, OnceStoppedWithAnImageEveryDiscPassesItsCheck)
     for (const std::int64_t room : {std::int64_t(200000000), std::int64_t(681984000)}) {
         for (const DiscRule rule : {DiscRule::fewestDiscs, DiscRule::fullestFirst}) {
             const ImagePlanning planning = isoImagePlanning(catalogue, room);
-            const DiscPlan plan =
-                planDiscs(catalogue, planning.unitCosts, {planning.space, 0, rule}, {}, {[] { return false; }, {}});
+            const DiscPlan plan = checkedPlanDiscs(catalogue, planning.unitCosts, {planning.space, 0, rule}, {},
+                                                   {[] { return false; }, {}});
             SCOPED_TRACE(testing::Message() << "room " << room << ", rule " << static_cast<int>(rule));
             std::vector<int> placed;
             for (const Disc &disc : plan.discs) {
@@ -447,10 +455,11 @@ TEST(DiscPlan, OnceStoppedAPlanNoShorterIsNotChecked)
                 size += costs[std::size_t(unit)];
             return size;
         };
-        const DiscPlan plan = planDiscs(catalogue, costs, {{largest + largest / 3, 0, exact}, 0, DiscRule::fewestDiscs},
-                                        {}, {[] { return false; }, {}});
+        const DiscRequest request{{largest + largest / 3, 0, exact}, 0, DiscRule::fewestDiscs};
+        const DiscPlan plan = planDiscs(catalogue, costs, request, {}, {[] { return false; }, {}});
         SCOPED_TRACE(testing::Message() << "trial " << trial);
         EXPECT_EQ(checks, static_cast<int>(plan.discs.size()));
+        expectPlanHolds(catalogue, plan, termsOf(request, costs)); // after the count: it checks each disc again
         for (const Disc &disc : plan.discs)
             EXPECT_EQ(disc.discSize, exact(disc.units));
         EXPECT_LE(plan.lowerBound, static_cast<int>(plan.discs.size()));

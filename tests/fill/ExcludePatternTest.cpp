@@ -1,8 +1,10 @@
 // --exclude's patterns: which paths below the given folder each one leaves out, case by case.
 #include "fill/ExcludePattern.h"
+#include "tests/fill/BacktrackingGlob.h"
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <stdexcept>
 
 namespace {
@@ -71,6 +73,46 @@ TEST(ExcludePattern, ManyStarsCostLittle)
     const std::string path(200, 'a');
     EXPECT_FALSE(globMatches("**a**a**a**a**a**a**a**a**a**a**b", path));
     EXPECT_TRUE(globMatches("*a*a*a*a*a*a*a*a*a*a*", path));
+}
+
+// The matcher that runs every step at once gives what the first one, backtracking, gave: on a
+// table of patterns and paths, and on patterns and paths drawn from the characters that mean
+// something to a glob.
+TEST(ExcludePattern, MatchesAsTheBacktrackingMatcherDid)
+{
+    const std::vector<std::string> patterns{
+        "*",     "**",     "*.txt", "a*b",     "a**b",      "*/*",        "**/x",   "x/**",  "a/*/c",
+        "?",     "a?c",    "[ab]",  "[!a]*",   "[^/]x",     "[a-c]/[!x]", "[]a]*",  "[",     "a[",
+        "\\*",   "\\",     "a\\?",  "*a*a*b",  "**a**/**b", "a/**/b/*",   "*/**/*", "[*]?*", "[a\\]]",
+        "[--/]", "**[!b]", "?*/?*", "a/b/c/d", "/",         "//",         "*/",     "a*/b**"};
+    const std::vector<std::string> paths{"",         "a",     "b",       "x",     "ab",   "a/b",      "a/c",
+                                         "abc",      "a.txt", "a/b.txt", "a/b/c", "a/x",  "x/x",      "*",
+                                         "\\",       "]a",    "a]",      "[",     "a[",   "a/a/b",    "a/b/b/c/d",
+                                         "aab/b/ab", "-/",    "/",       "//",    "a//b", "a/b/c/b/x"};
+    for (const std::string &pattern : patterns)
+        for (const std::string &path : paths)
+            for (const bool atEachFolder : {false, true})
+                EXPECT_EQ(GlobSteps(pattern).matches(path, atEachFolder),
+                          backtracking::pathMatches(pattern, path, atEachFolder))
+                    << pattern << " on " << path << (atEachFolder ? " at each folder" : "");
+
+    std::mt19937_64 random(7);
+    const std::string alphabet = "ab/*?[]!^-\\";
+    const auto drawn = [&](std::size_t longest) {
+        std::string text;
+        for (std::size_t length = random() % (longest + 1); length > 0; --length)
+            text += alphabet[random() % alphabet.size()];
+        return text;
+    };
+    for (int trial = 0; trial < 20000; ++trial) {
+        const std::string pattern = drawn(8);
+        std::string path = drawn(10);
+        std::erase_if(path, [&](char c) { return c != 'a' && c != 'b' && c != '/' && random() % 3 != 0; });
+        const bool atEachFolder = trial % 2 == 1;
+        ASSERT_EQ(GlobSteps(pattern).matches(path, atEachFolder),
+                  backtracking::pathMatches(pattern, path, atEachFolder))
+            << pattern << " on " << path << (atEachFolder ? " at each folder" : "");
+    }
 }
 
 TEST(ExcludePattern, APatternThatNamesNothingIsRefused)

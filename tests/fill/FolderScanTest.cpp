@@ -141,7 +141,7 @@ TEST(FolderScan, SymbolicLinksAreKeptAsLinksOfNoSize)
     const ScannedFile &link = fileAt(scanned.catalogue, root + "top/to-file");
     EXPECT_EQ(link.dataKey, 0u); // the link itself, which shares no data with what it names
     EXPECT_NE(fileAt(scanned.catalogue, root + "top/real").dataKey, 0u);
-    EXPECT_EQ(scanned.catalogue.discPath(link), "to-file");
+    EXPECT_EQ(scanned.catalogue.discPath(link), "top/to-file"); // under its folder's name, one of several
 }
 
 TEST(FolderScan, FollowingLinksCountsWhatTheyNameEntersFoldersAndEndsLoops)
@@ -162,7 +162,7 @@ TEST(FolderScan, FollowingLinksCountsWhatTheyNameEntersFoldersAndEndsLoops)
     const ScannedFile &link = fileAt(scanned.catalogue, root + "top/to-file");
     EXPECT_EQ(real.dataKey, 1u);           // the first name's number
     EXPECT_EQ(link.dataKey, real.dataKey); // one file, two names
-    EXPECT_EQ(scanned.catalogue.discPath(fileAt(scanned.catalogue, root + "top/to-folder/far")), "to-folder/far");
+    EXPECT_EQ(scanned.catalogue.discPath(fileAt(scanned.catalogue, root + "top/to-folder/far")), "top/to-folder/far");
 }
 
 TEST(FolderScan, ALinkGivenAsAPathIsReadAsTheFolderItNamesAndIsOtherwiseALink)
@@ -195,12 +195,14 @@ TEST(FolderScan, EachFileOnceWhateverTheOrderOfOverlappingPaths)
         std::vector<std::string> paths;
         std::vector<std::pair<std::string, std::string>> stored; // path and path on the disc
     };
+    // Several folders each go under their own names.
     const std::vector<Case> cases{
-        {{ux, ux + "/A"}, {{"ux/A/big", "A/big"}, {"ux/b", "b"}}},
-        {{ux + "/A", ux}, {{"ux/A/big", "big"}, {"ux/b", "b"}}},
-        {{ux + "/A/big", ux, ux + "/b"}, {{"ux/A/big", "big"}, {"ux/b", "b"}}},
-        {{ux, ux + "/A/big", ux + "/", tree.root() + "ux/../ux/A"}, {{"ux/A/big", "A/big"}, {"ux/b", "b"}}},
+        {{ux, ux + "/A"}, {{"ux/A/big", "ux/A/big"}, {"ux/b", "ux/b"}}},
+        {{ux + "/A", ux}, {{"ux/A/big", "A/big"}, {"ux/b", "ux/b"}}},
+        {{ux + "/A/big", ux, ux + "/b"}, {{"ux/A/big", "big"}, {"ux/b", "ux/b"}}},
+        {{ux, ux + "/A/big", ux + "/", tree.root() + "ux/../ux/A"}, {{"ux/A/big", "ux/A/big"}, {"ux/b", "ux/b"}}},
         {{ux + "/b", ux + "/./b"}, {{"ux/b", "b"}}},
+        {{ux + "/A"}, {{"ux/A/big", "big"}}},
     };
     for (const Case &each : cases) {
         const Scanned scanned = scan(each.paths);
@@ -421,17 +423,23 @@ TEST(FolderScan, ExcludedFilesAndFoldersAreLeftOutWithEverythingBelowThem)
     tree.file("loose.tmp", 7);
     struct Case {
         std::vector<std::string> patterns;
-        std::vector<std::string> kept; // paths on the disc
+        std::vector<std::string> kept; // paths on the disc, the folder's under its name
     };
     const std::vector<Case> cases{
-        {{}, {"a.flac", "a.tmp", "build/x", "build.txt", "sub/b.flac", "sub/build/y", "loose.tmp"}},
-        {{"*.tmp"}, {"a.flac", "build/x", "build.txt", "sub/b.flac", "sub/build/y"}},
-        {{"build/"}, {"a.flac", "a.tmp", "build.txt", "sub/b.flac", "loose.tmp"}},
-        {{"build*"}, {"a.flac", "a.tmp", "sub/b.flac", "loose.tmp"}},
-        {{"/build"}, {"a.flac", "a.tmp", "build.txt", "sub/b.flac", "sub/build/y", "loose.tmp"}},
-        {{"sub/build"}, {"a.flac", "a.tmp", "build/x", "build.txt", "sub/b.flac", "loose.tmp"}},
-        {{"**.flac", "/sub"}, {"a.tmp", "build/x", "build.txt", "loose.tmp"}},
-        {{"music"}, {"a.flac", "a.tmp", "build/x", "build.txt", "sub/b.flac", "sub/build/y", "loose.tmp"}},
+        {{},
+         {"music/a.flac", "music/a.tmp", "music/build/x", "music/build.txt", "music/sub/b.flac", "music/sub/build/y",
+          "loose.tmp"}},
+        {{"*.tmp"}, {"music/a.flac", "music/build/x", "music/build.txt", "music/sub/b.flac", "music/sub/build/y"}},
+        {{"build/"}, {"music/a.flac", "music/a.tmp", "music/build.txt", "music/sub/b.flac", "loose.tmp"}},
+        {{"build*"}, {"music/a.flac", "music/a.tmp", "music/sub/b.flac", "loose.tmp"}},
+        {{"/build"},
+         {"music/a.flac", "music/a.tmp", "music/build.txt", "music/sub/b.flac", "music/sub/build/y", "loose.tmp"}},
+        {{"sub/build"},
+         {"music/a.flac", "music/a.tmp", "music/build/x", "music/build.txt", "music/sub/b.flac", "loose.tmp"}},
+        {{"**.flac", "/sub"}, {"music/a.tmp", "music/build/x", "music/build.txt", "loose.tmp"}},
+        {{"music"},
+         {"music/a.flac", "music/a.tmp", "music/build/x", "music/build.txt", "music/sub/b.flac", "music/sub/build/y",
+          "loose.tmp"}},
     };
     for (const Case &each : cases) {
         ScanRules rules;
@@ -507,6 +515,65 @@ TEST(FolderScan, ListedFilesAndGivenPathsOverlapping)
               (std::vector<Stored>{{"music/x", 1, ""}, {"music/y", 2, ""}}));
 }
 
+// Camera folders repeat names: under their own names they all go on a disc. What would still
+// meet a file before it on a disc, at its path or at a folder above or below it, is not placed
+// and named, never kept for an image maker to drop.
+TEST(FolderScan, NoTwoFilesTakeOnePathOnADiscAndEachNotPlacedIsNamed)
+{
+    TemporaryTree tree;
+    const std::string root = tree.root();
+    for (const char *folder : {"2023", "2024", "other", "other/2023", "x", "x/docs", "y"})
+        tree.folder(folder);
+    for (const char *file : {"2023/IMG_0001.JPG", "2024/IMG_0001.JPG", "other/2023/IMG_0001.JPG", "x/docs/a", "y/docs"})
+        tree.file(file, 10);
+    struct Case {
+        std::vector<std::string> paths;
+        std::vector<FileList> lists;
+        std::vector<std::string> onDisc;    // the files placed, by their paths on a disc
+        std::vector<std::string> notPlaced; // by the paths they are read at
+    };
+    const std::vector<Case> cases{
+        {{root + "2023", root + "2024"}, {}, {"2023/IMG_0001.JPG", "2024/IMG_0001.JPG"}, {}},
+        {{root + "2023", root + "other/2023"}, {}, {"2023/IMG_0001.JPG"}, {"other/2023/IMG_0001.JPG"}},
+        {{root + "2023/IMG_0001.JPG", root + "2024/IMG_0001.JPG"}, {}, {"IMG_0001.JPG"}, {"2024/IMG_0001.JPG"}},
+        {{root + "x", root + "y"}, {}, {"x/docs/a", "y/docs"}, {}},
+        {{root + "x/docs/a", root + "x"}, {}, {"a"}, {}}, // given before, a file is not read again
+        // A file where a folder of another goes, and the other way round.
+        {{root + "x/docs", root + "y/docs"}, {}, {"docs/a"}, {"y/docs"}},
+        {{root + "y/docs", root + "x/docs"}, {}, {"docs"}, {"x/docs/a"}},
+        {{},
+         {{"list", {root + "2023/IMG_0001.JPG", root + "2024/IMG_0001.JPG"}, {}}},
+         {root.substr(1) + "2023/IMG_0001.JPG", root.substr(1) + "2024/IMG_0001.JPG"},
+         {}},
+        {{},
+         {{"sizes", {"/a/x", "a/x", "./a/x", "a/x", "b", "b/c"}, {1, 2, 3, 2, 4, 5}}},
+         {"a/x", "b/c"},
+         {"/a/x", "a/x"}},
+        {{root + "x"}, {{"sizes", {"docs", "y"}, {1, 2}}}, {"docs/a", "y"}, {"docs"}},
+    };
+    for (const Case &each : cases) {
+        const Scanned scanned = scanLists(each.paths, each.lists);
+        std::vector<std::string> onDisc;
+        for (const ScannedFile &file : scanned.catalogue.files)
+            onDisc.push_back(scanned.catalogue.discPath(file));
+        const std::string shown = each.paths.empty() ? each.lists.front().names.front() : each.paths.front();
+        EXPECT_EQ(onDisc, each.onDisc) << shown;
+        EXPECT_EQ(scanned.catalogue.pathsTaken, static_cast<std::int64_t>(each.notPlaced.size())) << shown;
+        ASSERT_EQ(scanned.warnings.size(), each.notPlaced.size()) << shown;
+        for (std::size_t at = 0; at < each.notPlaced.size(); ++at) {
+            const std::string &warning = scanned.warnings[at];
+            EXPECT_TRUE(warning.starts_with("not placed: ")) << warning;
+            EXPECT_NE(warning.find(each.notPlaced[at] + " would be "), std::string::npos) << warning;
+        }
+        std::size_t unitFiles = 0;
+        for (const Unit &unit : scanned.catalogue.units) {
+            EXPECT_GT(unit.fileCount, 0) << shown;
+            unitFiles += std::size_t(unit.fileCount);
+        }
+        EXPECT_EQ(unitFiles, scanned.catalogue.files.size()) << shown;
+    }
+}
+
 TEST(FolderScan, ListedSizesLeaveOutTheFoldersTotalsThatDuPrints)
 {
     // du -ab prints each folder after its files, with their total.
@@ -579,7 +646,7 @@ TEST(FolderScan, NamesAreKeptByteForByte)
 
 // What the image makers' graft points give each file: the path below a given folder, or a
 // given file's own name, and which given path it came from.
-TEST(FolderScan, PathsOnTheDiscLieBelowTheGivenFolderOrAreTheGivenFilesName)
+TEST(FolderScan, PathsOnTheDiscLieBelowALoneFolderUnderEachOfSeveralOrAreTheGivenFilesName)
 {
     TemporaryTree tree;
     tree.folder("music");
@@ -590,10 +657,13 @@ TEST(FolderScan, PathsOnTheDiscLieBelowTheGivenFolderOrAreTheGivenFilesName)
     ASSERT_EQ(scanned.catalogue.files.size(), 2u);
     EXPECT_EQ(scanned.catalogue.roots, (std::vector<std::string>{tree.root() + "music//", tree.root() + "single"}));
     EXPECT_EQ(scanned.catalogue.path(scanned.catalogue.files[0]), tree.root() + "music/album/track");
-    EXPECT_EQ(scanned.catalogue.discPath(scanned.catalogue.files[0]), "album/track");
+    EXPECT_EQ(scanned.catalogue.discPath(scanned.catalogue.files[0]), "music/album/track");
     EXPECT_EQ(scanned.catalogue.folderOf(scanned.catalogue.files[0]).root, 0u);
     EXPECT_EQ(scanned.catalogue.discPath(scanned.catalogue.files[1]), "single");
     EXPECT_EQ(scanned.catalogue.folderOf(scanned.catalogue.files[1]).root, 1u);
+    const Scanned alone = scan({tree.root() + "music//"});
+    ASSERT_EQ(alone.catalogue.files.size(), 1u);
+    EXPECT_EQ(alone.catalogue.discPath(alone.catalogue.files[0]), "album/track");
 }
 
 } // namespace

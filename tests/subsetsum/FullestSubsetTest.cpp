@@ -391,6 +391,73 @@ TEST(FullestSubset, ManySizesReachTheOptimumAndProveIt)
     }
 }
 
+// The fullest fill within `capacity` by every subset, its sums in 128 bits: sizes near 2^61 add
+// up past 2^63.
+std::int64_t fullestOfLargeSizes(std::span<const std::int64_t> sizes, std::int64_t capacity)
+{
+    __extension__ typedef __int128 Wide;
+    std::int64_t best = 0;
+    for (std::uint32_t members = 0; members < (std::uint32_t(1) << sizes.size()); ++members) {
+        Wide sum = 0;
+        for (std::size_t at = 0; at < sizes.size(); ++at)
+            if (members >> at & 1)
+                sum += sizes[at];
+        if (sum <= capacity)
+            best = std::max(best, static_cast<std::int64_t>(sum));
+    }
+    return best;
+}
+
+// Sizes up to 2^61 (as --sizes-from gives them) whose sums pass 2^63: no sum may wrap round to a
+// small one that seems to fit (it did in one list in five).
+TEST(FullestSubset, SizesNear2To61WhoseSumsPass2To63)
+{
+    constexpr std::int64_t top = std::int64_t(1) << 61;
+    struct Case {
+        std::vector<std::int64_t> sizes;
+        std::int64_t capacity;
+    };
+    std::vector<Case> cases{{{top, top, top, top, top - 1, 3, top - 5, top / 2 + 1, top / 2, 7}, top}};
+    std::mt19937_64 random(61);
+    for (int trial = 0; trial < 150; ++trial) {
+        const int count = 6 + trial % 11;
+        std::vector<std::int64_t> sizes;
+        for (int at = 0; at < count; ++at)
+            sizes.push_back(trial % 3 == 0 ? top - std::int64_t(random() % 1000)
+                                           : std::uniform_int_distribution<std::int64_t>(top / 8, top)(random));
+        cases.push_back({sizes, std::uniform_int_distribution<std::int64_t>(top / 2, top)(random)});
+    }
+    for (std::size_t at = 0; at < cases.size(); ++at) {
+        const Case &each = cases[at];
+        const FullestSubset fill = fullestSubset(each.sizes, each.capacity, {}, {always, {}});
+        SCOPED_TRACE(testing::Message() << "case " << at);
+        const std::int64_t optimum = fullestOfLargeSizes(each.sizes, each.capacity);
+        EXPECT_EQ(fill.sum, optimum);
+        EXPECT_GE(fill.upperBound, optimum);
+        EXPECT_LE(fill.sum, each.capacity);
+        __extension__ typedef __int128 Wide;
+        Wide members = 0;
+        for (const int member : fill.members)
+            members += each.sizes[std::size_t(member)];
+        EXPECT_EQ(members, Wide(fill.sum));
+    }
+}
+
+// The first drawn list whose sums wrapped round: a fill 1.4% short was called optimal.
+TEST(FullestSubset, ThirteenSizesNear2To61ThatOnceGaveAWorseFillCalledOptimal)
+{
+    const std::vector<std::int64_t> sizes{
+        1312027977896717972, 1735751225517032056, 368503186239514963,  1108153968729194084, 996365782795875085,
+        1610326877774659198, 1388296005251457882, 1618221352533462194, 859342223363552782,  919376323199682866,
+        402873243312060948,  942495132146018065,  780354749922171814};
+    const std::int64_t capacity = 1911649181362607035;
+    const FullestSubset fill = fullestSubset(sizes, capacity, {}, {always, {}});
+    const std::int64_t optimum = fullestOfLargeSizes(sizes, capacity);
+    EXPECT_EQ(optimum, 1888508718651365898);
+    EXPECT_EQ(fill.sum, optimum);
+    EXPECT_GE(fill.upperBound, optimum);
+}
+
 TEST(FullestSubset, StoppedAtOnceItKeepsTheFirstFitAndTheBoundItKnows)
 {
     const std::vector<std::int64_t> sizes{70, 50, 40, 30, 11, 9};

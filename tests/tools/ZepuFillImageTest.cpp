@@ -504,6 +504,103 @@ TEST(ImageCatalogues, TreesOfEveryShapeWithFilesOver4GiBAtIsoLevel3)
     RecordProperty("largest excess over xorriso in bytes", std::to_string(largest.largestExcessOverXorriso));
 }
 
+// The sources of a graft-point list, unescaped.
+std::set<std::string> listedSources(const std::string &list)
+{
+    std::set<std::string> sources;
+    std::istringstream lines(list);
+    for (std::string line; std::getline(lines, line);) {
+        std::size_t at = 0;
+        while (at < line.size() && line[at] != '=')
+            at += line[at] == '\\' ? 2u : 1u;
+        std::string source;
+        for (++at; at < line.size(); ++at)
+            source += line[at] == '\\' ? line[++at] : line[at];
+        sources.insert(source);
+    }
+    return sources;
+}
+
+// Camera folders repeat their names. Given together, each folder goes on the discs under its own
+// name, and every planned file is in the image xorriso builds from its disc's catalogue and in
+// its link folder; the JSON lists the same files. A file that would still meet another on a
+// disc is named and not placed, with status 1.
+TEST(ImageCatalogues, EveryPlannedFileOfSeveralFoldersIsInItsDiscsImage)
+{
+    TemporaryTree tree;
+    for (const char *folder : {"2023", "2024", "old", "old/2023"})
+        tree.folder(folder);
+    std::set<std::string> all;
+    for (int at = 1; at <= 4; ++at) {
+        const std::string name = "/IMG_000" + std::to_string(at) + ".JPG";
+        for (const char *folder : {"2023", "2024", "old/2023"}) {
+            tree.file(folder + name, 150000);
+            all.insert(tree.root() + folder + name);
+        }
+    }
+    struct Case {
+        std::vector<std::string> folders;
+        int status;
+        std::vector<std::string> notPlaced;
+    };
+    const std::vector<Case> cases{
+        {{"2023", "2024"}, 0, {}},
+        {{"2023", "old/2023", "2024"},
+         1,
+         {"old/2023/IMG_0001.JPG", "old/2023/IMG_0002.JPG", "old/2023/IMG_0003.JPG", "old/2023/IMG_0004.JPG"}},
+    };
+    for (const Case &each : cases) {
+        const TemporaryTree outputs;
+        const std::string lists = outputs.root() + "disc-";
+        const std::string links = outputs.root() + "links";
+        std::vector<std::string> arguments{"-s",     "1M",          "--image",         "iso",        "--all",
+                                           "--json", "--catalogue", lists + "%d.list", "--link-dir", links};
+        std::set<std::string> given;
+        for (const std::string &folder : each.folders) {
+            arguments.push_back(tree.root() + folder);
+            for (const std::string &file : all)
+                if (file.starts_with(tree.root() + folder + "/"))
+                    given.insert(file);
+        }
+        const FillRun plan = fill(arguments);
+        const std::string what = each.folders.back();
+        EXPECT_EQ(plan.status, each.status) << plan.err;
+        for (const std::string &file : each.notPlaced)
+            EXPECT_NE(plan.err.find("not placed: " + tree.root() + file + " would be "), std::string::npos) << plan.err;
+        const std::map<int, std::int64_t> discs = predictedSizes(plan.err);
+        ASSERT_GE(discs.size(), 2u) << plan.err;
+        std::set<std::string> planned;
+        for (const auto &[number, size] : discs) {
+            const std::string list = lists + std::to_string(number) + ".list";
+            const std::set<std::string> sources = listedSources(contents(list));
+            EXPECT_EQ(sources.size(), discPaths(contents(list)).size()) << what;
+            for (const std::string &source : sources) {
+                EXPECT_TRUE(planned.insert(source).second) << source << " planned twice";
+                EXPECT_NE(plan.out.find("{\"path\": \"" + source + "\""), std::string::npos) << source;
+            }
+            const std::string image = list + ".iso";
+            run({"xorriso", "-as", "mkisofs", "-r", "-J", "-graft-points", "-path-list", list, "-o", image});
+            const std::set<std::string> expected = withFolders(discPaths(contents(list)));
+            EXPECT_EQ(imageListing(image), expected) << what << ", disc " << number;
+            const std::string folder = links + "/disc-" + std::to_string(number);
+            run({"xorriso", "-as", "mkisofs", "-r", "-J", "-o", image, folder});
+            EXPECT_EQ(imageListing(image), expected) << what << ", link folder " << number;
+        }
+        // Every file given is planned, or named as not placed.
+        std::set<std::string> accounted = planned;
+        for (const std::string &file : each.notPlaced)
+            accounted.insert(tree.root() + file);
+        EXPECT_EQ(accounted.size(), planned.size() + each.notPlaced.size()) << what;
+        std::set<std::string> named;
+        for (const std::string &file : given)
+            if (plan.err.find("not placed: " + file + " ") != std::string::npos)
+                named.insert(file);
+        EXPECT_EQ(planned.size() + named.size(), given.size()) << what;
+        for (const std::string &file : given)
+            EXPECT_TRUE(planned.contains(file) != named.contains(file)) << file;
+    }
+}
+
 TEST(ImageCatalogues, NeverOverAnExistingFileOrFolderUnlessForced)
 {
     TemporaryTree tree;

@@ -369,6 +369,33 @@ TEST(ZepuFillTool, ExcludedNamesAndPathsAreLeftOut)
     EXPECT_EQ(run.out, "1\t1\t" + root + "photos/a.jpg\n");
 }
 
+// genisoimage -J keeps 64 characters of a name: a disc with two names alike in those is said to
+// need xorriso, and only that disc.
+TEST(ZepuFillTool, NamesAlikeInTheirFirst64CharactersNameTheirDisc)
+{
+    TemporaryTree tree;
+    const std::string root = tree.root();
+    const std::string stem(64, 'n');
+    tree.folder("long");
+    tree.file("long/" + stem + "-one", 700);
+    tree.file("long/" + stem + "-two", 700);
+    tree.file("long/" + stem, 10);
+    tree.file("long/short", 10);
+    const ToolRun apart = runTool({"-s", "1000", "--all", root + "long"});
+    EXPECT_EQ(apart.exitStatus, 0) << apart.err;
+    const std::vector<std::string> said = lines(apart.err);
+    ASSERT_GE(said.size(), 2u);
+    EXPECT_EQ(std::count_if(said.begin(), said.end(),
+                            [](const std::string &line) { return line.find("genisoimage -J refuses") != line.npos; }),
+              1)
+        << apart.err; // the disc with the 64-character name beside one of the longer ones
+    const ToolRun alone = runTool({"-s", "1000", root + "long/short"});
+    EXPECT_EQ(alone.err.find("genisoimage"), std::string::npos) << alone.err;
+    const ToolRun together = runTool({"-s", "2000", root + "long"});
+    EXPECT_NE(together.err.find("zepu-fill: disc 1: genisoimage -J refuses " + stem), std::string::npos)
+        << together.err;
+}
+
 TEST(ZepuFillTool, FifosAndSocketsArePassedOverWithACount)
 {
     TemporaryTree tree;
