@@ -11,6 +11,8 @@
 #include "fill/StopSignals.h"
 #include "platform/CommandLineRun.h"
 
+#include <algorithm>
+#include <climits>
 #include <iostream>
 #include <string>
 #include <string_view>
@@ -72,6 +74,20 @@ int fill(const std::vector<std::string_view> &arguments)
         return exitNothingRead;
     }
 
+    // Every file asked for is checked before the search, for as many discs as the plan can have.
+    const DiscFilesRequest request{options.catalogue,     options.catalogueForm, options.linkDir,
+                                   options.symbolicLinks, options.followLinks,   options.sizesFrom.has_value(),
+                                   options.force,         options.onlyDisc};
+    const bool filesAsked = options.catalogue || options.linkDir;
+    if (filesAsked) {
+        const int unitCount = static_cast<int>(std::min<std::size_t>(catalogue.units.size(), INT_MAX));
+        const int mostDiscs = std::max(1, options.discs == 0 ? unitCount : std::min(options.discs, unitCount));
+        if (const DiscFilesCheck check = checkDiscFiles(request, catalogue, mostDiscs); !check.refusal.empty()) {
+            warn(check.refusal);
+            return exitBadArguments;
+        }
+    }
+
     // A time limit that ran out during the scan leaves the quick first fill for every disc.
     control.keepGoing();
     ImagePlanning planning{{}, {options.capacity(), 0, {}}};
@@ -91,6 +107,15 @@ int fill(const std::vector<std::string_view> &arguments)
              (plan.discs.size() == 1 ? " disc" : " discs"));
         return exitBadArguments;
     }
+    // Checked again for the discs the plan has, before anything is printed.
+    DiscFilesCheck check;
+    if (filesAsked) {
+        check = checkDiscFiles(request, catalogue, static_cast<int>(plan.discs.size()), &plan);
+        if (!check.refusal.empty()) {
+            warn(check.refusal);
+            return exitBadArguments;
+        }
+    }
     const PlanHeader header{options.target, options.block, options.reserve, options.onlyDisc,
                             options.image == ImageForm::iso};
     switch (options.output) {
@@ -106,22 +131,24 @@ int fill(const std::vector<std::string_view> &arguments)
     }
     std::cout.flush();
     writeSummary(std::cerr, catalogue, plan, header);
-    // A plan cut short by a signal is printed, but the files asked for are not written; nor are
-    // they once a signal has come while the plan was printed.
-    const bool signalledBeforeFiles = stopSignal() != 0;
-    const bool filesSkipped = signalledBeforeFiles && (options.catalogue || options.linkDir);
-    if (control.earlyEnd() != EarlyEnd::stopSignal && !signalledBeforeFiles) {
-        const DiscFilesRequest request{options.catalogue,     options.catalogueForm, options.linkDir,
-                                       options.symbolicLinks, options.force,         options.onlyDisc};
-        if (const int written = writeDiscFiles(request, catalogue, plan, warn))
-            return written;
+    // A plan cut short by a signal is printed, but the files asked for are not written; once
+    // the plan is whole, a signal stops them before the next catalogue or link folder begins.
+    const bool filesSkipped = filesAsked && stopSignal() != 0;
+    bool filesCutShort = false;
+    if (filesAsked && control.earlyEnd() != EarlyEnd::stopSignal && !filesSkipped) {
+        const WrittenDiscFiles written = writeDiscFiles(request, check, catalogue, plan, warn, keepGoing);
+        if (written.status != 0)
+            return written.status;
+        filesCutShort = written.cutShort;
     }
     const int readStatus = catalogue.passedOver > 0 ? exitNotReadInFull : 0;
     // A signal after the plan was made still ends the run as a signal does, so that whoever sent
     // it does not read success.
     if (control.earlyEnd() != EarlyEnd::stopSignal && stopSignal() != 0) {
         warn(stopReason(stopSignal()) + " after the plan was made: the plan above is whole" +
-             (filesSkipped ? ", the files asked for are not written" : ""));
+             (filesSkipped    ? ", the files asked for are not written"
+              : filesCutShort ? ", the files asked for are not all written"
+                              : ""));
         return exitSignalBase + stopSignal();
     }
     switch (control.earlyEnd()) {
