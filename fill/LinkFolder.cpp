@@ -100,6 +100,17 @@ bool isLinkFolderEntry(std::string_view name)
     return dot != std::string_view::npos && isDiscNumber(name.substr(0, dot));
 }
 
+std::function<bool(std::uint64_t, std::uint64_t, std::string_view)> linkFolderEntries(const std::string &dir)
+{
+    struct stat status {};
+    if (stat(dir.c_str(), &status) != 0 || !S_ISDIR(status.st_mode))
+        return {};
+    return [device = std::uint64_t(status.st_dev), inode = std::uint64_t(status.st_ino)](
+               std::uint64_t folderDevice, std::uint64_t folderInode, std::string_view name) {
+        return folderDevice == device && folderInode == inode && isLinkFolderEntry(name);
+    };
+}
+
 std::string makeLinkFolder(const std::string &dir, int number, const Catalogue &catalogue,
                            const std::vector<int> &units, const LinkFolderRequest &request)
 {

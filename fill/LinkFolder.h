@@ -5,6 +5,8 @@
 #include "fill/FolderReplace.h"
 #include "fill/FolderScan.h"
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +17,11 @@ std::string linkFolderName(const std::string &dir, int number);
 // Whether `name`, an entry of a link folder's `dir`, is one zepu-fill makes there: a disc's
 // folder, or one being built or replaced.
 bool isLinkFolderEntry(std::string_view name);
+
+// For the scan (ScanRules::isOutput): whether an entry is such a folder in `dir`, as `dir` is
+// now; nothing is when it does not exist.
+std::function<bool(std::uint64_t device, std::uint64_t inode, std::string_view name)>
+linkFolderEntries(const std::string &dir);
 
 struct LinkFolderRequest {
     bool symbolic = false;    // symbolic links to the files, never hard ones

@@ -6,6 +6,7 @@
 #include "fill/FileList.h"
 #include "fill/FillOptions.h"
 #include "fill/FolderScan.h"
+#include "fill/LinkFolder.h"
 #include "fill/PlanOutput.h"
 #include "fill/RunControl.h"
 #include "fill/StopSignals.h"
@@ -62,9 +63,12 @@ int fill(const std::vector<std::string_view> &arguments)
         warn(error.what());
         return exitBadArguments;
     }
+    // The link folders of an earlier run inside a PATH are outputs, not files to plan.
     const Catalogue catalogue =
         scanFiles(options.paths, lists,
-                  {options.maxDepth, options.keepTogether, options.followLinks, options.excluded, keepGoing}, warn);
+                  {options.maxDepth, options.keepTogether, options.followLinks, options.excluded, keepGoing,
+                   options.linkDir ? linkFolderEntries(*options.linkDir) : nullptr},
+                  warn);
     if (const int signal = stopSignal()) {
         warn(stopReason(signal) + " while reading the files: nothing planned");
         return exitSignalBase + signal;

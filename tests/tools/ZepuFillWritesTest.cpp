@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <fcntl.h>
 #include <fstream>
@@ -123,6 +124,27 @@ TEST(ZepuFillWrites, ForceKeepsALinkFolderHoldingBothNamesOfAFile)
     EXPECT_TRUE(run.err.starts_with("zepu-fill: --link-dir: " + tree.root() + "links/disc-1 holds ")) << run.err;
     EXPECT_EQ(contents(tree.root() + "links/disc-1/notes.txt"), "only copy");
     EXPECT_EQ(contents(tree.root() + "links/disc-1/notes.bak"), "only copy");
+}
+
+// The second run finds the first one's link folder inside the folder it reads.
+TEST(ZepuFillWrites, LinkFoldersInsideAPathAreNotPlannedAgain)
+{
+    TemporaryTree tree;
+    tree.folder("music");
+    tree.file("music/a", 10);
+    tree.file("music/b", 20);
+    const std::vector<std::string> arguments{"--force", "--link-dir", tree.root() + "music/links",
+                                             tree.root() + "music"};
+    const std::string plan = "1\t10\t" + tree.root() + "music/a\n1\t20\t" + tree.root() + "music/b\n";
+    for (const char *run : {"first", "second"}) {
+        SCOPED_TRACE(run);
+        const ToolRun again = runTool(arguments);
+        EXPECT_EQ(again.exitStatus, 0) << again.err;
+        EXPECT_EQ(again.out, plan);
+        std::vector<std::string> linked = tree.listingOrder("music/links/disc-1");
+        std::sort(linked.begin(), linked.end());
+        EXPECT_EQ(linked, (std::vector<std::string>{"a", "b"}));
+    }
 }
 
 struct RefusedOutput {
