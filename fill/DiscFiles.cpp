@@ -2,6 +2,7 @@
 // is made, before it is printed, for the discs it has.
 #include "fill/DiscFiles.h"
 
+#include "fill/FolderReplace.h"
 #include "fill/PlanOutput.h"
 #include "fill/WholeFiles.h"
 
@@ -160,7 +161,7 @@ WrittenDiscFiles writeDiscFiles(const DiscFilesRequest &request, const DiscFiles
         return written;
     };
     if (request.catalogue) {
-        WholeFiles files(request.replace ? check.replaceable : ReplaceableFiles{});
+        WholeFiles files(request.replace, check.replaceable);
         for (const int number : numbers) {
             if (!keepGoing()) {
                 written.cutShort = true;
@@ -176,7 +177,7 @@ WrittenDiscFiles writeDiscFiles(const DiscFilesRequest &request, const DiscFiles
             return failed("--catalogue: " + reason);
     }
     if (request.linkDir) {
-        const LinkFolderRequest link{request.symbolic, request.followLinks, request.replace, request.linkFolderSteps};
+        const LinkFolderRequest link{request.symbolic, request.followLinks, request.replace};
         for (const int number : numbers) {
             if (!keepGoing()) {
                 written.cutShort = true;

@@ -25,7 +25,6 @@ struct DiscFilesRequest {
     bool sizesListed = false; // some files come from --sizes-from: they are not here to link
     bool replace = false;     // over existing catalogues and link folders that lose nothing
     int onlyDisc = 0;         // 0: every disc
-    ReplaceSteps linkFolderSteps{};
 };
 
 // Files that exist where a catalogue goes and that --force may replace, by device and inode.

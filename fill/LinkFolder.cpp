@@ -1,6 +1,7 @@
 // Only links are made and removed: unlinking a hard link leaves the file at its other names.
 #include "fill/LinkFolder.h"
 
+#include "fill/FolderReplace.h"
 #include "fill/Umask.h"
 
 #include <cerrno>
@@ -130,7 +131,7 @@ std::string makeLinkFolder(const std::string &dir, int number, const Catalogue &
     const std::string folder = linkFolderName(dir, number);
     struct stat existing {};
     if (reason.empty() && request.replace && lstat(folder.c_str(), &existing) == 0)
-        reason = replaceFolder(folder, building, request.steps);
+        reason = replaceFolder(folder, building);
     else if (reason.empty() && renameat2(AT_FDCWD, building.c_str(), AT_FDCWD, folder.c_str(), RENAME_NOREPLACE) != 0)
         reason = errno == EEXIST || errno == ENOTEMPTY ? folder + " exists (--force replaces it)"
                                                        : failure("cannot name " + folder, errno);

@@ -2,7 +2,6 @@
 // rsync can take one folder per disc.
 #pragma once
 
-#include "fill/FolderReplace.h"
 #include "fill/FolderScan.h"
 
 #include <cstdint>
@@ -27,7 +26,6 @@ struct LinkFolderRequest {
     bool symbolic = false;    // symbolic links to the files, never hard ones
     bool followLinks = false; // the files were read through symbolic links in their place
     bool replace = false;     // over an existing folder that loses nothing
-    ReplaceSteps steps{};     // of the replacing
 };
 
 // Builds the folder of `units` under a temporary name in `dir` (made if missing) and renames

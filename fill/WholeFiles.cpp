@@ -31,10 +31,10 @@ WholeFiles::~WholeFiles()
 
 std::string WholeFiles::refusal(const std::string &path, const struct stat &existing) const
 {
-    if (replaceable_.empty())
+    if (!replacing_)
         return path + " exists (--force replaces it)";
     if (!S_ISREG(existing.st_mode) || !replaceable_.contains({existing.st_dev, existing.st_ino}))
-        return path + " is no longer the file that was checked: it is kept";
+        return path + " changed after it was checked: it is kept";
     return {};
 }
 
@@ -74,7 +74,7 @@ std::string WholeFiles::takeName(Pending &pending) const
         return {};
     if (errno != EEXIST)
         return failure(pending.path, errno);
-    if (replaceable_.empty())
+    if (!replacing_)
         return pending.path + " exists (--force replaces it)";
     if (renameat2(AT_FDCWD, temporary, AT_FDCWD, path, RENAME_EXCHANGE) != 0)
         return failure(pending.path, errno);

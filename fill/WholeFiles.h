@@ -15,7 +15,11 @@ public:
     // Existing files of these device and inode numbers may be replaced, if they are regular files.
     using Replaceable = std::set<std::pair<std::uint64_t, std::uint64_t>>;
 
-    explicit WholeFiles(Replaceable replaceable = {}) : replaceable_(std::move(replaceable)) {}
+    // Without `replacing`, never over an existing file.
+    explicit WholeFiles(bool replacing = false, Replaceable replaceable = {})
+        : replacing_(replacing), replaceable_(std::move(replaceable))
+    {
+    }
     ~WholeFiles(); // removes the temporary files of a set not committed
     WholeFiles(const WholeFiles &) = delete;
     WholeFiles &operator=(const WholeFiles &) = delete;
@@ -38,6 +42,7 @@ private:
     std::string refusal(const std::string &path, const struct stat &existing) const;
     std::string takeName(Pending &pending) const;
 
+    bool replacing_;
     Replaceable replaceable_;
     std::vector<Pending> pending_;
 };

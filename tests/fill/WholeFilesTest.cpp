@@ -47,7 +47,7 @@ TEST(WholeFiles, OnlyTheFileCheckedIsReplaced)
     struct stat checked {};
     ASSERT_EQ(lstat(path.c_str(), &checked), 0);
     {
-        WholeFiles files(WholeFiles::Replaceable{{checked.st_dev, checked.st_ino}});
+        WholeFiles files(true, {{checked.st_dev, checked.st_ino}});
         ASSERT_EQ(files.add(path, say), "");
         EXPECT_EQ(files.commit(), "");
         EXPECT_EQ(contents(path), "new\n");
@@ -55,11 +55,11 @@ TEST(WholeFiles, OnlyTheFileCheckedIsReplaced)
     ASSERT_EQ(lstat(path.c_str(), &checked), 0);
     {
         // Another file takes the name between the check and the writing.
-        WholeFiles files(WholeFiles::Replaceable{{checked.st_dev, checked.st_ino}});
+        WholeFiles files(true, {{checked.st_dev, checked.st_ino}});
         ASSERT_EQ(files.add(path, say), "");
         ASSERT_EQ(rename(path.c_str(), (path + ".moved").c_str()), 0); // its inode stays taken
         std::ofstream(path) << "mine\n";
-        EXPECT_EQ(files.commit(), path + " is no longer the file that was checked: it is kept");
+        EXPECT_EQ(files.commit(), path + " changed after it was checked: it is kept");
         EXPECT_EQ(contents(path), "mine\n");
     }
     EXPECT_EQ(tree.listingOrder().size(), 2u);
