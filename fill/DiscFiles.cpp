@@ -6,7 +6,9 @@
 #include "fill/PlanOutput.h"
 #include "fill/WholeFiles.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <map>
 #include <sys/stat.h>
@@ -128,10 +130,9 @@ std::string linkDirRefusal(const DiscFilesRequest &request, const std::vector<in
     return {};
 }
 
-} // namespace
-
-DiscFilesCheck checkDiscFiles(const DiscFilesRequest &request, const Catalogue &catalogue, int discCount,
-                              const DiscPlan *plan)
+// Discs 1 to `discCount`, or --disc K's alone; every file read before there is a `plan`.
+DiscFilesCheck checkFor(const DiscFilesRequest &request, const Catalogue &catalogue, int discCount,
+                        const DiscPlan *plan)
 {
     DiscFilesCheck check;
     const std::vector<int> numbers = discNumbers(request.onlyDisc, discCount);
@@ -143,6 +144,20 @@ DiscFilesCheck checkDiscFiles(const DiscFilesRequest &request, const Catalogue &
         if (const std::string reason = linkDirRefusal(request, numbers); !reason.empty())
             check.refusal = "--link-dir: " + reason;
     return check;
+}
+
+} // namespace
+
+DiscFilesCheck checkDiscFilesBeforeSearch(const DiscFilesRequest &request, const Catalogue &catalogue, int discsAsked)
+{
+    const int unitCount = static_cast<int>(std::min<std::size_t>(catalogue.units.size(), INT_MAX));
+    return checkFor(request, catalogue, std::max(1, discsAsked == 0 ? unitCount : std::min(discsAsked, unitCount)),
+                    nullptr);
+}
+
+DiscFilesCheck checkDiscFiles(const DiscFilesRequest &request, const Catalogue &catalogue, const DiscPlan &plan)
+{
+    return checkFor(request, catalogue, static_cast<int>(plan.discs.size()), &plan);
 }
 
 WrittenDiscFiles writeDiscFiles(const DiscFilesRequest &request, const DiscFilesCheck &check,

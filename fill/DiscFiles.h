@@ -35,13 +35,14 @@ struct DiscFilesCheck {
     ReplaceableFiles replaceable;
 };
 
-// Checks the files asked for of discs 1 to `discCount` (or --disc K's alone): before the search,
-// with as many discs as the plan can have and every file read; after it with `plan`, whose
-// discs' files must also fit the catalogue's form. An existing catalogue is refused without
-// `replace`, and with it unless it is a regular file other than every file and list read; an
-// existing link folder without `replace`, and with it when replacing it would lose a file.
-DiscFilesCheck checkDiscFiles(const DiscFilesRequest &request, const Catalogue &catalogue, int discCount,
-                              const DiscPlan *plan = nullptr);
+// Checks the files asked for before the search, for every disc the plan can have (`discsAsked`,
+// 0 for as many as it takes, and never more than the units), with every file read. An existing
+// catalogue is refused without `replace`, and with it unless it is a regular file other than
+// every file and list read; an existing link folder without `replace`, and with it when
+// replacing it would lose a file.
+DiscFilesCheck checkDiscFilesBeforeSearch(const DiscFilesRequest &request, const Catalogue &catalogue, int discsAsked);
+// The same for the discs `plan` has, whose files must also fit the catalogue's form.
+DiscFilesCheck checkDiscFiles(const DiscFilesRequest &request, const Catalogue &catalogue, const DiscPlan &plan);
 
 struct WrittenDiscFiles {
     int status = 0;        // 0, or 1 when a write failed (its reason went to `warn`)

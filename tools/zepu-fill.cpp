@@ -12,8 +12,6 @@
 #include "fill/StopSignals.h"
 #include "platform/CommandLineRun.h"
 
-#include <algorithm>
-#include <climits>
 #include <iostream>
 #include <string>
 #include <string_view>
@@ -84,9 +82,8 @@ int fill(const std::vector<std::string_view> &arguments)
                                    options.force,         options.onlyDisc};
     const bool filesAsked = options.catalogue || options.linkDir;
     if (filesAsked) {
-        const int unitCount = static_cast<int>(std::min<std::size_t>(catalogue.units.size(), INT_MAX));
-        const int mostDiscs = std::max(1, options.discs == 0 ? unitCount : std::min(options.discs, unitCount));
-        if (const DiscFilesCheck check = checkDiscFiles(request, catalogue, mostDiscs); !check.refusal.empty()) {
+        if (const DiscFilesCheck check = checkDiscFilesBeforeSearch(request, catalogue, options.discs);
+            !check.refusal.empty()) {
             warn(check.refusal);
             return exitBadArguments;
         }
@@ -114,7 +111,7 @@ int fill(const std::vector<std::string_view> &arguments)
     // Checked again for the discs the plan has, before anything is printed.
     DiscFilesCheck check;
     if (filesAsked) {
-        check = checkDiscFiles(request, catalogue, static_cast<int>(plan.discs.size()), &plan);
+        check = checkDiscFiles(request, catalogue, plan);
         if (!check.refusal.empty()) {
             warn(check.refusal);
             return exitBadArguments;

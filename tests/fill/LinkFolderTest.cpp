@@ -99,7 +99,7 @@ TEST(DiscFiles, AStopBetweenOutputsBeginsNoOtherOutput)
         DiscFilesRequest request;
         request.catalogue = out.root() + "disc-%d.list";
         request.linkDir = out.root() + "links";
-        const DiscFilesCheck check = checkDiscFiles(request, catalogue, 3, &plan);
+        const DiscFilesCheck check = checkDiscFiles(request, catalogue, plan);
         ASSERT_EQ(check.refusal, "");
         int begun = 0;
         const WrittenDiscFiles written = writeDiscFiles(
