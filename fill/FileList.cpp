@@ -14,9 +14,17 @@ namespace {
 std::string readAll(const std::string &source, const std::string &shownName, const std::function<bool()> &keepGoing)
 {
     const bool standardInput = source == "-";
-    const int descriptor = standardInput ? STDIN_FILENO : open(source.c_str(), O_RDONLY | O_CLOEXEC);
+    // A FIFO opened without waiting for its writer: the wait is the poll's below, which a stop
+    // signal ends (the FIFO reports no hang-up before a writer has come and gone).
+    const int descriptor =
+        standardInput ? STDIN_FILENO : open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (descriptor < 0)
         throw BadList("cannot read " + shownName + ": " + std::strerror(errno));
+    if (!standardInput && fcntl(descriptor, F_SETFL, 0) != 0) {
+        const int error = errno;
+        close(descriptor);
+        throw BadList("cannot read " + shownName + ": " + std::strerror(error));
+    }
     std::string text;
     char buffer[65536];
     for (;;) {

@@ -313,6 +313,8 @@ bool Scan::folder(const FolderHandle &handle, const std::string &path, int depth
 void Scan::entry(const FolderHandle &folder, const Identity &folderIdentity, const FolderEntry &entry,
                  const std::string &prefix, int depth, bool inUnit)
 {
+    if (rules_.isOutput && rules_.isOutput(folderIdentity.device, folderIdentity.inode, entry.name))
+        return;
     std::string path = prefix + entry.name;
     struct stat status = entry.status;
     if (S_ISLNK(status.st_mode) && rules_.followLinks) {

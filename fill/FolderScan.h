@@ -19,6 +19,9 @@ struct ScanRules {
     bool followLinks = false;               // a link counts as what it names, and leads into folders
     std::vector<ExcludePattern> excluded{}; // entries left out, by their paths below the given folder
     std::function<bool()> keepGoing{};      // asked before each entry; false ends the scan at once
+    // Whether the entry `name` of the folder of these device and inode numbers is one of the
+    // program's own outputs, which a folder read never holds.
+    std::function<bool(std::uint64_t device, std::uint64_t inode, std::string_view name)> isOutput{};
 };
 
 // Folders are read depth-first by handle (a folder swapped for a link is never followed out of

@@ -31,6 +31,9 @@ void catchStopSignals()
         sigaction(signal, &action, nullptr);
         sigaddset(&answered, signal);
     }
+    // A file grown past `ulimit -f` then fails its write with EFBIG, reported as any write error,
+    // instead of ending the program with its temporary files left behind.
+    signal(SIGXFSZ, SIG_IGN);
     // A mask inherited from the parent would hold them back; one already pending arrives now.
     sigprocmask(SIG_UNBLOCK, &answered, nullptr);
 }

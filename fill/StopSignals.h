@@ -6,7 +6,8 @@
 
 // From now on the three signals only set a flag, and none of them is blocked; a second one of
 // the same kind ends the program at once. A signal ignored when the program started (nohup, a
-// background job of a shell without job control) stays ignored.
+// background job of a shell without job control) stays ignored. SIGXFSZ is ignored: a write
+// past the file size limit fails instead.
 void catchStopSignals();
 
 // 0 until a stop signal came, then its number. Cheap: ask it as often as an answer within a

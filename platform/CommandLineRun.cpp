@@ -50,7 +50,8 @@ int runCommandLine(const char *program, const std::function<int()> &body)
         std::cerr << program << ": write error: " << std::strerror(error) << '\n';
         return 1;
     }
-    return status;
+    // A message lost on the way to standard error cannot be told, but it is not a success.
+    return status == 0 && !std::cerr.good() ? 1 : status;
 }
 
 } // namespace platform

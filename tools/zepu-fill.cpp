@@ -7,6 +7,7 @@
 #include "fill/FillOptions.h"
 #include "fill/FolderScan.h"
 #include "fill/JolietNames.h"
+#include "fill/LinkFolder.h"
 #include "fill/PlanCheck.h"
 #include "fill/PlanOutput.h"
 #include "fill/RunControl.h"
@@ -63,9 +64,12 @@ int fill(const std::vector<std::string_view> &arguments)
         warn(error.what());
         return exitBadArguments;
     }
+    // The link folders of an earlier run inside a PATH are outputs, not files to plan.
     const Catalogue catalogue =
         scanFiles(options.paths, lists,
-                  {options.maxDepth, options.keepTogether, options.followLinks, options.excluded, keepGoing}, warn);
+                  {options.maxDepth, options.keepTogether, options.followLinks, options.excluded, keepGoing,
+                   options.linkDir ? linkFolderEntries(*options.linkDir) : nullptr},
+                  warn);
     if (const int signal = stopSignal()) {
         warn(stopReason(signal) + " while reading the files: nothing planned");
         return exitSignalBase + signal;
@@ -73,6 +77,19 @@ int fill(const std::vector<std::string_view> &arguments)
     if (catalogue.readablePaths == 0) {
         warn("nothing could be read");
         return exitNothingRead;
+    }
+
+    // Every file asked for is checked before the search, for as many discs as the plan can have.
+    const DiscFilesRequest request{options.catalogue,     options.catalogueForm, options.linkDir,
+                                   options.symbolicLinks, options.followLinks,   options.sizesFrom.has_value(),
+                                   options.force,         options.onlyDisc};
+    const bool filesAsked = options.catalogue || options.linkDir;
+    if (filesAsked) {
+        if (const DiscFilesCheck check = checkDiscFilesBeforeSearch(request, catalogue, options.discs);
+            !check.refusal.empty()) {
+            warn(check.refusal);
+            return exitBadArguments;
+        }
     }
 
     // A time limit that ran out during the scan leaves the quick first fill for every disc.
@@ -103,6 +120,15 @@ int fill(const std::vector<std::string_view> &arguments)
              (plan.discs.size() == 1 ? " disc" : " discs"));
         return exitBadArguments;
     }
+    // Checked again for the discs the plan has, before anything is printed.
+    DiscFilesCheck check;
+    if (filesAsked) {
+        check = checkDiscFiles(request, catalogue, plan);
+        if (!check.refusal.empty()) {
+            warn(check.refusal);
+            return exitBadArguments;
+        }
+    }
     const PlanHeader header{options.target, options.block, options.reserve, options.onlyDisc,
                             options.image == ImageForm::iso};
     switch (options.output) {
@@ -122,22 +148,24 @@ int fill(const std::vector<std::string_view> &arguments)
         if (const auto alike = jolietAlikeNames(catalogue, plan.discs[at].units))
             warn("disc " + std::to_string(at + 1) + ": genisoimage -J refuses " + alike->first + " and " +
                  alike->second + ", alike in their first 64 characters; xorriso builds it");
-    // A plan cut short by a signal is printed, but the files asked for are not written; nor are
-    // they once a signal has come while the plan was printed.
-    const bool signalledBeforeFiles = stopSignal() != 0;
-    const bool filesSkipped = signalledBeforeFiles && (options.catalogue || options.linkDir);
-    if (control.earlyEnd() != EarlyEnd::stopSignal && !signalledBeforeFiles) {
-        const DiscFilesRequest request{options.catalogue,     options.catalogueForm, options.linkDir,
-                                       options.symbolicLinks, options.force,         options.onlyDisc};
-        if (const int written = writeDiscFiles(request, catalogue, plan, warn))
-            return written;
+    // A plan cut short by a signal is printed, but the files asked for are not written; once
+    // the plan is whole, a signal stops them before the next catalogue or link folder begins.
+    const bool filesSkipped = filesAsked && stopSignal() != 0;
+    bool filesCutShort = false;
+    if (filesAsked && control.earlyEnd() != EarlyEnd::stopSignal && !filesSkipped) {
+        const WrittenDiscFiles written = writeDiscFiles(request, check, catalogue, plan, warn, keepGoing);
+        if (written.status != 0)
+            return written.status;
+        filesCutShort = written.cutShort;
     }
     const int readStatus = catalogue.passedOver > 0 || catalogue.pathsTaken > 0 ? exitNotReadInFull : 0;
     // A signal after the plan was made still ends the run as a signal does, so that whoever sent
     // it does not read success.
     if (control.earlyEnd() != EarlyEnd::stopSignal && stopSignal() != 0) {
         warn(stopReason(stopSignal()) + " after the plan was made: the plan above is whole" +
-             (filesSkipped ? ", the files asked for are not written" : ""));
+             (filesSkipped    ? ", the files asked for are not written"
+              : filesCutShort ? ", the files asked for are not all written"
+                              : ""));
         return exitSignalBase + stopSignal();
     }
     switch (control.earlyEnd()) {

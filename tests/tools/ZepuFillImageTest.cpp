@@ -626,9 +626,14 @@ TEST(ImageCatalogues, NeverOverAnExistingFileOrFolderUnlessForced)
     const FillRun folderRefused = fill({"-s", "cd74", "--link-dir", tree.root() + "links", tree.root() + "music"});
     EXPECT_EQ(folderRefused.status, 2);
     EXPECT_NE(folderRefused.err.find("exists (--force replaces it)"), std::string::npos) << folderRefused.err;
-    // --force replaces only a folder whose files all have another name: this one would be lost.
+    // --force replaces only a folder whose files all have another name: this one would be lost,
+    // and the run is refused before anything is planned.
     const FillRun notLost = fill({"-s", "cd74", "--link-dir", tree.root() + "links", "--force", tree.root() + "music"});
-    EXPECT_EQ(notLost.status, 1);
+    EXPECT_EQ(notLost.status, 2);
+    EXPECT_EQ(notLost.out, "");
+    EXPECT_TRUE(notLost.err.starts_with("zepu-fill: --link-dir: " + tree.root() + "links/disc-1 holds " + tree.root() +
+                                        "links/disc-1/own file, which replacing it would lose\n"))
+        << notLost.err;
     EXPECT_TRUE(exists(tree.root() + "links/disc-1/own file"));
     unlink((tree.root() + "links/disc-1/own file").c_str());
     EXPECT_EQ(fill({"-s", "cd74", "--link-dir", tree.root() + "links", "--force", tree.root() + "music"}).status, 0);

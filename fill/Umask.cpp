@@ -1,0 +1,10 @@
+#include "fill/Umask.h"
+
+#include <sys/stat.h>
+
+mode_t currentUmask()
+{
+    const mode_t mask = umask(0);
+    umask(mask);
+    return mask;
+}
