@@ -46,6 +46,8 @@ int fill(const std::vector<std::string_view> &arguments)
         std::cout << "zepu-fill (ZEPU) " ZEPU_VERSION "\n";
         return 0;
     }
+    for (const std::string &warning : options.warnings)
+        warn(warning);
     RunControl control(options.timeLimit, isatty(STDERR_FILENO) ? &std::cerr : nullptr, options.target);
     catchStopSignals();
 
