@@ -11,6 +11,7 @@
 #include "fill/StopSignals.h"
 #include "platform/CommandLineRun.h"
 
+#include <cstdlib>
 #include <iostream>
 #include <string>
 #include <string_view>
@@ -48,7 +49,8 @@ int fill(const std::vector<std::string_view> &arguments)
     }
     for (const std::string &warning : options.warnings)
         warn(warning);
-    RunControl control(options.timeLimit, isatty(STDERR_FILENO) ? &std::cerr : nullptr, options.target);
+    RunControl control(options.timeLimit, isatty(STDERR_FILENO) ? &std::cerr : nullptr, options.target,
+                       lineEraseFor(std::getenv("TERM")));
     catchStopSignals();
 
     const auto keepGoing = [] { return stopSignal() == 0; };
