@@ -774,6 +774,11 @@ TEST(ZepuFillTool, LostOutputEndsWithOneLineAndStatus1)
         EXPECT_EQ(run.exitStatus, 1);
         EXPECT_TRUE(run.err.ends_with(writeErrorLine("zepu-fill", lost.how))) << run.err;
     }
+    // As the manual says: where SIGPIPE is not ignored, a reader gone ends zepu-fill with it, and
+    // nothing more is said.
+    const LostOutputRun signalled = runWithLostOutput(ZEPU_FILL_TOOL, {tree.root()}, LostOutput::brokenPipeSignalled);
+    EXPECT_EQ(signalled.exitStatus, 128 + SIGPIPE);
+    EXPECT_EQ(signalled.err, "");
 }
 
 // Paths near the longest a system takes fill the memory fastest. A folder's path is kept once
