@@ -1,11 +1,12 @@
-// Options in the usual forms: "-s SIZE", "-sSIZE", "--size SIZE", "--size=SIZE"; "--" ends
-// them, and everything else is a path.
 #include "fill/FillOptions.h"
 
 #include "fill/SizeText.h"
 #include "fill/image/IsoImageSize.h"
+#include "fill/image/IsoRules.h"
+#include "platform/CommandLineOptions.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -14,86 +15,146 @@
 
 namespace {
 
-constexpr std::string_view usage =
-    "usage: zepu-fill [OPTIONS] PATH...\n"
-    "       zepu-fill [OPTIONS] --files-from LIST | --sizes-from LIST [PATH...]\n"
-    "\n"
-    "Fills a disc, or disc after disc, as full as possible with the files found at the PATHs\n"
-    "(folders are read with every folder below them) or named in a LIST, and prints the files\n"
-    "of each disc.\n"
-    "\n"
-    "Target:\n"
-    "  -s, --size SIZE         the disc's size (default 650M): bytes, a number with K, M, G\n"
-    "                          or T (or KiB...TiB: 1K = 1024) or with KB, MB, GB or TB\n"
-    "                          (1KB = 1000), or a medium: cd74 681984000, cd80 737280000,\n"
-    "                          dvd 4700372992 (4.7G is more), dvd-dl 8543666176,\n"
-    "                          bd25 25025314816, bd50 50050629632\n"
-    "  -b, --block N           round every file up to whole blocks of N bytes (2048 for\n"
-    "                          optical discs)\n"
-    "      --reserve BYTES     keep BYTES free on every disc\n"
-    "      --image iso|none    iso: fit the ISO 9660 image with Rock Ridge and Joliet that\n"
-    "                          xorriso -as mkisofs -r -J and genisoimage -r -J build, its\n"
-    "                          own file system counted (the default with a medium's name;\n"
-    "                          -b is then not used); none: the files' bytes alone (the\n"
-    "                          default with a size in bytes)\n"
-    "\n"
-    "Files:\n"
-    "      --max-depth N       read folders at most N levels below a given folder (0: only\n"
-    "                          its own files)\n"
-    "  -g, --keep-together DEPTH\n"
-    "                          every folder DEPTH levels below a given folder is one unit:\n"
-    "                          all its files go on the same disc, or none (0: each given\n"
-    "                          folder); a unit larger than the disc is left out\n"
-    "  -L, --follow            count a symbolic link as the file it names and read the\n"
-    "                          folder it names (build the image with -f); without it a\n"
-    "                          link is kept as a link, of no size\n"
-    "      --exclude GLOB      leave out the files and folders GLOB matches (repeatable):\n"
-    "                          without a /, by their names; with one, by their paths below\n"
-    "                          the given folder (see the manual)\n"
-    "      --files-from LIST   the files named in LIST, one a line (- for stdin)\n"
-    "      --sizes-from LIST   SIZE<TAB>NAME lines, as du -ab and find -printf '%s\\t%p\\n'\n"
-    "                          print them: files that need not be on this machine\n"
-    "      --null-input        the LIST's entries end with a NUL, not a newline\n"
-    "\n"
-    "Discs:\n"
-    "  -n, --discs N           fill N discs: disc 1 the fullest of all, disc 2 the fullest\n"
-    "                          of what is left, and so on (default 1)\n"
-    "      --all               place every unit on the fewest discs, fullest first, and\n"
-    "                          say whether that count is proven the fewest (the search\n"
-    "                          ends when it is, or after a default effort)\n"
-    "      --sequential        with --all: disc after disc as with -n, each the fullest\n"
-    "                          of what is left, until every unit is placed\n"
-    "      --disc K            print disc K only\n"
-    "\n"
-    "Output (stdout; a summary per disc goes to stderr):\n"
-    "                          one line per file: disc, size in bytes, path, tab-separated\n"
-    "                          (a tab, newline or backslash in a path as \\t, \\n, \\\\)\n"
-    "  -0, --null              the paths only, each ended by a NUL (one disc, or --disc K)\n"
-    "      --json              a JSON document with every disc, its files, its fill, the\n"
-    "                          target and whether the fill is proven optimal\n"
-    "\n"
-    "Files written (only these, and only when asked):\n"
-    "      --catalogue NAME    one catalogue per disc, %d in NAME its number (disc-%d.list)\n"
-    "      --catalogue-format graft|paths|null\n"
-    "                          graft (the default): path-on-disc=source lines for\n"
-    "                          xorriso -as mkisofs / genisoimage -graft-points -path-list;\n"
-    "                          paths: the source paths one a line; null: each ended by a NUL\n"
-    "      --link-dir DIR      DIR/disc-N/ per disc with its files as hard links\n"
-    "      --symlinks          symbolic links in DIR/disc-N/ instead\n"
-    "      --force             replace existing catalogues and link folders\n"
-    "\n"
-    "Search:\n"
-    "      --time-limit SECONDS  end the search that long after the start (reading the\n"
-    "                          files included) with the best fills found; Ctrl-C, SIGTERM\n"
-    "                          and SIGHUP do the same and exit with 128 + the signal\n"
-    "      --help              show this text\n"
-    "      --version           print the version\n"
-    "\n"
-    "Exit status: 0 on success, 1 when a file or folder given could not be read in full\n"
-    "(the plan holds the rest), the output or a file asked for could not be written or\n"
-    "memory ran out, 2 for bad arguments or a bad LIST, 3 when nothing given could be\n"
-    "read, 128 + the signal's number after a stop signal (130 after Ctrl-C). zepu-fill\n"
-    "writes no files but those asked for.\n";
+using platform::CommandLineOption;
+using platform::firstLongOnlyId;
+
+enum LongOnly : int {
+    reserveOption = firstLongOnlyId,
+    imageOption,
+    maxDepthOption,
+    excludeOption,
+    filesFromOption,
+    sizesFromOption,
+    nullInputOption,
+    allOption,
+    sequentialOption,
+    discOption,
+    jsonOption,
+    catalogueOption,
+    catalogueFormatOption,
+    linkDirOption,
+    symlinksOption,
+    forceOption,
+    timeLimitOption,
+    helpOption,
+    versionOption,
+};
+
+// Every option, in the order --help shows them; the media named here are those of media().
+constexpr auto optionTable = std::to_array<CommandLineOption>({
+    {'s', "size", "SIZE",
+     "the disc's size (default 650M): bytes, a number with K, M, G or T (or KiB...TiB: 1K = 1024) or with KB, MB, GB "
+     "or TB (1KB = 1000), or a medium:\ncd74 681984000, cd80 737280000, dvd 4700372992\n(4.7G is more), dvd-dl "
+     "8543666176, bd25 25025314816,\nbd50 50050629632",
+     "Target:"},
+    {'b',
+     "block",
+     "N",
+     "round every file up to whole blocks of N bytes (2048 for optical discs); an ISO image keeps its files in "
+     "2048-byte sectors itself, so with one N can only be 2048",
+     {}},
+    {reserveOption, "reserve", "SIZE", "keep SIZE free on every disc, in the same forms as -s (10M)", {}},
+    {imageOption,
+     "image",
+     "iso|none",
+     "iso: fit the ISO 9660 image with Rock Ridge and Joliet that xorriso -as mkisofs -r -J and genisoimage -r -J "
+     "build, its own file system counted (the default with a medium's name); none: the files' bytes alone (the default "
+     "with a size in bytes)",
+     {}},
+    {maxDepthOption, "max-depth", "N", "read folders at most N levels below a given folder (0: only its own files)",
+     "Files:"},
+    {'g',
+     "keep-together",
+     "DEPTH",
+     "every folder DEPTH levels below a given folder is one unit: all its files go on the same disc, or none (0: each "
+     "given folder); a unit larger than the disc is left out",
+     {}},
+    {'L',
+     "follow",
+     {},
+     "count a symbolic link as the file it names and read the folder it names (build the image with -f); without it a "
+     "link is kept as a link, of no size",
+     {}},
+    {excludeOption,
+     "exclude",
+     "GLOB",
+     "leave out the files and folders GLOB matches (repeatable): without a /, by their names; with one, by their paths "
+     "below the given folder (see the manual)",
+     {}},
+    {filesFromOption, "files-from", "LIST", "the files named in LIST, one a line (- for stdin)", {}},
+    {sizesFromOption,
+     "sizes-from",
+     "LIST",
+     "SIZE<TAB>NAME lines, as du -ab and find -printf '%s\\t%p\\n' print them: files that need not be on this machine",
+     {}},
+    {nullInputOption, "null-input", {}, "the LIST's entries end with a NUL, not a newline", {}},
+    {'n', "discs", "N",
+     "fill N discs: disc 1 the fullest of all, disc 2 the fullest of what is left, and so on (default 1)", "Discs:"},
+    {allOption,
+     "all",
+     {},
+     "place every unit on the fewest discs, fullest first, and say whether that count is proven the fewest (the search "
+     "ends when it is, or after a default effort)",
+     {}},
+    {sequentialOption,
+     "sequential",
+     {},
+     "with --all: disc after disc as with -n, each the fullest of what is left, until every unit is placed",
+     {}},
+    {discOption, "disc", "K", "print disc K only", {}},
+    {'0',
+     "null",
+     {},
+     "the paths only, each ended by a NUL (one disc, or --disc K)",
+     "Output: one line per file on stdout, tab-separated: disc, size in bytes, path (a tab, newline or backslash in a "
+     "path as \\t, \\n, \\\\); a summary per disc goes to stderr."},
+    {jsonOption,
+     "json",
+     {},
+     "a JSON document with the target, every disc with its fill (the bytes it holds), its files and whether the fill "
+     "is proven optimal",
+     {}},
+    {catalogueOption, "catalogue", "NAME", "one catalogue per disc, %d in NAME its number (disc-%d.list)",
+     "Files written (only these, and only when asked):"},
+    {catalogueFormatOption,
+     "catalogue-format",
+     "graft|paths|null",
+     "graft (the default): path-on-disc=source lines for xorriso -as mkisofs / genisoimage -graft-points -path-list; "
+     "paths: the source paths one a line; null: each ended by a NUL",
+     {}},
+    {linkDirOption, "link-dir", "DIR", "DIR/disc-N/ per disc with its files as hard links", {}},
+    {symlinksOption, "symlinks", {}, "symbolic links in DIR/disc-N/ instead", {}},
+    {forceOption, "force", {}, "replace existing catalogues and link folders", {}},
+    {timeLimitOption, "time-limit", "SECONDS",
+     "end the search that long after the start (reading the files included) with the best fills found; Ctrl-C, "
+     "SIGTERM and SIGHUP do the same and exit with 128 + the signal",
+     "Search:"},
+    {helpOption, "help", {}, "show this text", {}},
+    {versionOption, "version", {}, "print the version", {}},
+});
+
+constexpr std::size_t helpWidth = 80;
+
+const std::string &usageText()
+{
+    static const std::string text =
+        "usage: zepu-fill [OPTIONS] PATH...\n"
+        "       zepu-fill [OPTIONS] --files-from LIST | --sizes-from LIST [PATH...]\n\n" +
+        platform::wrapText("Fills a disc, or disc after disc, as full as possible with the files found at the PATHs "
+                           "(folders are read with every folder below them) or named in a LIST, and prints the files "
+                           "of each disc. Short flags combine (-L0) and a long option may be shortened to any "
+                           "prefix that names it alone (--seq).",
+                           0, helpWidth - 1) +
+        "\n" + platform::optionsHelp(optionTable, helpWidth - 1) + "\n" +
+        platform::wrapText("Exit status: 0 on success, 1 when a file or folder given could not be read in full (the "
+                           "plan holds the rest), the output or a file asked for could not be written or memory ran "
+                           "out, 2 for bad arguments or a bad LIST, 3 when nothing given could be read, 128 + the "
+                           "signal's number after a stop signal (130 after Ctrl-C); a reader that goes away ends it "
+                           "with SIGPIPE (141 in the shell), or with 1 where SIGPIPE is ignored. zepu-fill writes no "
+                           "files but those asked for.",
+                           0, helpWidth - 1);
+    return text;
+}
 
 int wholeNumber(std::string_view option, std::string_view text, int least)
 {
@@ -135,11 +196,57 @@ double seconds(std::string_view option, std::string_view text)
     return value;
 }
 
+std::string mediaNames()
+{
+    std::string names;
+    for (const Medium &medium : media())
+        names += (names.empty() ? "" : ", ") + std::string(medium.name);
+    return names;
+}
+
+bool isMediumName(std::string_view text)
+{
+    return std::any_of(media().begin(), media().end(), [&](const Medium &medium) { return medium.name == text; });
+}
+
+std::int64_t discSize(std::string_view option, std::string_view text)
+{
+    const std::optional<std::int64_t> size = parseDiscSize(text);
+    if (!size || *size < 1)
+        throw BadArguments(std::string(option) + ": not a size from 1 to " + std::to_string(largestSize) +
+                           " bytes nor a medium (" + mediaNames() + "): " + std::string(text));
+    return *size;
+}
+
+// A size in bytes a little above a medium's, with no medium just above it, is most likely the
+// medium's name on the box (4.7G for a DVD): it is planned for as given, but said once.
+std::optional<std::string> sizeAboveMediumWarning(std::string_view option, std::string_view text, std::int64_t size)
+{
+    const auto near = [](std::int64_t larger, std::int64_t smaller) { return larger <= smaller + smaller / 10; };
+    const Medium *below = nullptr;
+    for (const Medium &medium : media()) {
+        if (medium.bytes >= size && near(medium.bytes, size))
+            return std::nullopt;
+        if (medium.bytes < size)
+            below = &medium;
+    }
+    if (below == nullptr || !near(size, below->bytes))
+        return std::nullopt;
+    return std::string(option) + " " + std::string(text) + " is " + std::to_string(size) + " bytes, more than a " +
+           std::string(below->name) + " holds (" + std::to_string(below->bytes) + " bytes: -s " +
+           std::string(below->name) + "); planning for " + std::to_string(size) + " bytes";
+}
+
 } // namespace
 
 std::string_view fillUsage()
 {
-    return usage;
+    return usageText();
+}
+
+std::span<const platform::CommandLineOption> fillOptionTable()
+{
+    return optionTable;
 }
 
 FillOptions parseFillOptions(std::span<const std::string_view> arguments)
@@ -155,66 +262,45 @@ FillOptions parseFillOptions(std::span<const std::string_view> arguments)
         options.version = true;
         return options;
     }
+    platform::ReadCommandLine read;
+    try {
+        read = platform::readCommandLine(optionTable, arguments);
+    } catch (const platform::CommandLineError &error) {
+        throw BadArguments(error.what());
+    }
     bool all = false;
     bool mediumNamed = false;
     std::optional<ImageForm> image;
+    std::optional<std::string> blockGiven;
     bool catalogueFormGiven = false;
     bool discsGiven = false;
     bool json = false;
     bool nul = false;
-    for (std::size_t at = 0; at < arguments.size(); ++at) {
-        std::string_view argument = arguments[at];
-        if (argument == "--") {
-            for (++at; at < arguments.size(); ++at)
-                options.paths.emplace_back(arguments[at]);
+    std::optional<std::string> sizeWarning;
+    for (const platform::GivenOption &given : read.options) {
+        const std::string &name = given.name;
+        const std::string &text = given.value;
+        switch (given.id) {
+        case 's':
+            options.target = discSize(name, text);
+            mediumNamed = isMediumName(text);
+            sizeWarning = mediumNamed ? std::nullopt : sizeAboveMediumWarning(name, text, options.target);
             break;
-        }
-        if (argument.size() < 2 || argument.front() != '-') {
-            options.paths.emplace_back(argument);
-            continue;
-        }
-        // The option's name and, for those that take one, its value.
-        std::string_view name = argument;
-        std::optional<std::string_view> attached;
-        if (argument.starts_with("--")) {
-            if (const std::size_t equals = argument.find('='); equals != std::string_view::npos) {
-                name = argument.substr(0, equals);
-                attached = argument.substr(equals + 1);
-            }
-        } else if (argument.size() > 2) {
-            name = argument.substr(0, 2);
-            attached = argument.substr(2);
-        }
-        const auto value = [&]() -> std::string_view {
-            if (attached)
-                return *attached;
-            if (at + 1 >= arguments.size())
-                throw BadArguments(std::string(name) + " needs a value");
-            return arguments[++at];
-        };
-        const auto flag = [&] {
-            if (attached)
-                throw BadArguments(std::string(name) + " takes no value: " + std::string(argument));
-        };
-        if (name == "-s" || name == "--size") {
-            const std::string_view text = value();
-            options.target = byteCount(name, text, parseDiscSize(text), 1);
-            mediumNamed =
-                std::any_of(media().begin(), media().end(), [&](const Medium &medium) { return medium.name == text; });
-        } else if (name == "-b" || name == "--block") {
-            const std::string_view text = value();
+        case 'b':
             options.block = byteCount(name, text, parseByteCount(text), 1);
-        } else if (name == "--image") {
-            const std::string_view text = value();
+            blockGiven = name + " " + text;
+            break;
+        case imageOption:
             if (text != "iso" && text != "none")
-                throw BadArguments("--image: iso or none, not " + std::string(text));
+                throw BadArguments("--image: iso or none, not " + text);
             image = text == "iso" ? ImageForm::iso : ImageForm::none;
-        } else if (name == "--catalogue") {
-            options.catalogue = std::string(value());
+            break;
+        case catalogueOption:
+            options.catalogue = text;
             if (options.catalogue->empty())
                 throw BadArguments("--catalogue needs a file name");
-        } else if (name == "--catalogue-format") {
-            const std::string_view text = value();
+            break;
+        case catalogueFormatOption:
             if (text == "graft")
                 options.catalogueForm = CatalogueForm::graft;
             else if (text == "paths")
@@ -222,66 +308,81 @@ FillOptions parseFillOptions(std::span<const std::string_view> arguments)
             else if (text == "null")
                 options.catalogueForm = CatalogueForm::null;
             else
-                throw BadArguments("--catalogue-format: graft, paths or null, not " + std::string(text));
+                throw BadArguments("--catalogue-format: graft, paths or null, not " + text);
             catalogueFormGiven = true;
-        } else if (name == "--link-dir") {
-            options.linkDir = std::string(value());
+            break;
+        case linkDirOption:
+            options.linkDir = text;
             if (options.linkDir->empty())
                 throw BadArguments("--link-dir needs a folder");
-        } else if (name == "--symlinks") {
-            flag();
+            break;
+        case symlinksOption:
             options.symbolicLinks = true;
-        } else if (name == "--force") {
-            flag();
+            break;
+        case forceOption:
             options.force = true;
-        } else if (name == "--reserve") {
-            const std::string_view text = value();
+            break;
+        case reserveOption:
             options.reserve = byteCount(name, text, parseByteCount(text), 0);
-        } else if (name == "-g" || name == "--keep-together") {
-            options.keepTogether = wholeNumber(name, value(), 0);
-        } else if (name == "--max-depth") {
-            options.maxDepth = wholeNumber(name, value(), 0);
-        } else if (name == "-n" || name == "--discs") {
-            options.discs = wholeNumber(name, value(), 1);
+            break;
+        case 'g':
+            options.keepTogether = wholeNumber(name, text, 0);
+            break;
+        case maxDepthOption:
+            options.maxDepth = wholeNumber(name, text, 0);
+            break;
+        case 'n':
+            options.discs = wholeNumber(name, text, 1);
             discsGiven = true;
-        } else if (name == "--all") {
-            flag();
+            break;
+        case allOption:
             all = true;
-        } else if (name == "--sequential") {
-            flag();
+            break;
+        case sequentialOption:
             options.sequential = true;
-        } else if (name == "--disc") {
-            options.onlyDisc = wholeNumber(name, value(), 1);
-        } else if (name == "-0" || name == "--null") {
-            flag();
+            break;
+        case discOption:
+            options.onlyDisc = wholeNumber(name, text, 1);
+            break;
+        case '0':
             nul = true;
-        } else if (name == "--json") {
-            flag();
+            break;
+        case jsonOption:
             json = true;
-        } else if (name == "-L" || name == "--follow") {
-            flag();
+            break;
+        case 'L':
             options.followLinks = true;
-        } else if (name == "--exclude") {
-            const std::string_view glob = value();
+            break;
+        case excludeOption:
             try {
-                options.excluded.emplace_back(glob);
+                options.excluded.emplace_back(text);
             } catch (const std::invalid_argument &) {
-                throw BadArguments("--exclude: a pattern that names nothing: " + std::string(glob));
+                throw BadArguments("--exclude: a pattern that names nothing: " + text);
             }
-        } else if (name == "--files-from" || name == "--sizes-from") {
-            std::optional<std::string> &list = name == "--files-from" ? options.filesFrom : options.sizesFrom;
+            break;
+        case filesFromOption:
+        case sizesFromOption: {
+            std::optional<std::string> &list = given.id == filesFromOption ? options.filesFrom : options.sizesFrom;
             if (list)
-                throw BadArguments(std::string(name) + " given twice");
-            list = value();
-        } else if (name == "--null-input") {
-            flag();
+                throw BadArguments(name + " given twice");
+            list = text;
+            break;
+        }
+        case nullInputOption:
             options.listSeparator = '\0';
-        } else if (name == "--time-limit") {
-            options.timeLimit = seconds(name, value());
-        } else {
-            throw BadArguments("unknown option: " + std::string(argument));
+            break;
+        case timeLimitOption:
+            options.timeLimit = seconds(name, text);
+            break;
+        case helpOption:
+            options.help = true;
+            return options;
+        case versionOption:
+            options.version = true;
+            return options;
         }
     }
+    options.paths = std::move(read.operands);
     if (all && discsGiven)
         throw BadArguments("give either --discs or --all, not both");
     if (nul && json)
@@ -312,10 +413,20 @@ FillOptions parseFillOptions(std::span<const std::string_view> arguments)
         options.onlyDisc == 0)
         throw BadArguments("--catalogue: the name needs %d for the number of each disc: " + *options.catalogue);
     options.image = image.value_or(mediumNamed ? ImageForm::iso : ImageForm::none);
+    if (options.image == ImageForm::iso) {
+        // The image lays every file in whole sectors of its own: no other block can hold.
+        if (blockGiven && options.block != iso::sectorSize)
+            throw BadArguments(*blockGiven + ": an ISO image keeps its files in " + std::to_string(iso::sectorSize) +
+                               "-byte sectors; add --image none to round them to " + std::to_string(options.block) +
+                               " bytes instead");
+        options.block = iso::sectorSize;
+    }
     if (options.image == ImageForm::iso && options.capacity() <= isoLeastOverhead())
         throw BadArguments("--image iso: an image takes " + std::to_string(isoLeastOverhead()) +
                            " bytes of its own before any file, more than the " + std::to_string(options.capacity()) +
                            " bytes a disc offers here");
     options.output = nul ? OutputForm::nulPaths : json ? OutputForm::json : OutputForm::list;
+    if (sizeWarning)
+        options.warnings.push_back(*sizeWarning);
     return options;
 }

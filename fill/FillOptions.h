@@ -3,6 +3,7 @@
 
 #include "fill/DiscCatalogue.h"
 #include "fill/ExcludePattern.h"
+#include "platform/CommandLineOptions.h"
 
 #include <cstdint>
 #include <optional>
@@ -41,6 +42,7 @@ struct FillOptions {
     char listSeparator = '\n';            // '\0' with --null-input
     bool help = false;
     bool version = false;
+    std::vector<std::string> warnings; // one line each, said before the run: a doubtful but usable size
 
     std::int64_t capacity() const { return target - reserve; }
 };
@@ -49,8 +51,13 @@ class BadArguments : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// The arguments after the program's name. Throws BadArguments with a one-line reason.
+// The arguments after the program's name, read as GNU tools read them (see
+// platform/CommandLineOptions.h): "-s SIZE", "-sSIZE", "--size SIZE", "--size=SIZE", "--si=SIZE";
+// "--" ends the options, and everything else is a path. Throws BadArguments with a one-line reason.
 FillOptions parseFillOptions(std::span<const std::string_view> arguments);
 
-// The --help text.
+// The --help text, within 80 columns.
 std::string_view fillUsage();
+
+// Every option, as the parser reads it and --help shows it.
+std::span<const platform::CommandLineOption> fillOptionTable();

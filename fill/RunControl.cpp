@@ -6,15 +6,24 @@
 #include "platform/Conversions.h"
 #include "platform/ProcessAge.h"
 
+#include <sstream>
+#include <string_view>
+
 namespace {
 
 constexpr auto redrawInterval = std::chrono::milliseconds(200);
 
 } // namespace
 
-RunControl::RunControl(std::optional<double> timeLimitSeconds, std::ostream *progress, std::int64_t target)
+LineErase lineEraseFor(const char *term)
+{
+    return term == nullptr || *term == '\0' || std::string_view(term) == "dumb" ? LineErase::spaces : LineErase::escape;
+}
+
+RunControl::RunControl(std::optional<double> timeLimitSeconds, std::ostream *progress, std::int64_t target,
+                       LineErase erase)
     : start_(Clock::now() - std::chrono::duration_cast<Clock::duration>(platform::processAge())), progress_(progress),
-      target_(target)
+      target_(target), erase_(erase)
 {
     if (timeLimitSeconds)
         deadline_ =
@@ -47,23 +56,34 @@ void RunControl::discCount(int discs, int lowerBound)
     lowerBound_ = lowerBound;
 }
 
+void RunControl::erase()
+{
+    if (erase_ == LineErase::escape)
+        *progress_ << "\r\x1b[K";
+    else if (shownWidth_ > 0)
+        *progress_ << '\r' << std::string(shownWidth_, ' ') << '\r';
+}
+
 void RunControl::draw()
 {
     lastDrawn_ = Clock::now();
     const double seconds = std::chrono::duration<double>(lastDrawn_ - start_).count();
-    *progress_ << "\r\x1b[K";
+    std::ostringstream line;
     if (discs_ > 0)
-        *progress_ << discs_ << (discs_ == 1 ? " disc" : " discs") << " so far, at least " << lowerBound_
-                   << " needed, ";
+        line << discs_ << (discs_ == 1 ? " disc" : " discs") << " so far, at least " << lowerBound_ << " needed, ";
     else if (disc_ > 0) // before the first fill, only the time spent
-        *progress_ << "disc " << disc_ << ": best " << fill_ << " bytes (" << percentText(fill_, target_) << "%), ";
-    *progress_ << platform::TimeToStr(seconds / 86400) << std::flush;
-    shown_ = true;
+        line << "disc " << disc_ << ": best " << fill_ << " bytes (" << percentText(fill_, target_) << "%), ";
+    line << platform::TimeToStr(seconds / 86400);
+    erase();
+    *progress_ << line.str() << std::flush;
+    shownWidth_ = line.str().size();
 }
 
 void RunControl::clearProgress()
 {
-    if (shown_)
-        *progress_ << "\r\x1b[K" << std::flush;
-    shown_ = false;
+    if (shownWidth_ > 0) {
+        erase();
+        *progress_ << std::flush;
+    }
+    shownWidth_ = 0;
 }

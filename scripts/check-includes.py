@@ -23,7 +23,7 @@ ALLOWED = {
     "tests/support": {"subsetsum/TunableRange.h"},
 }
 # The platform folder holds two libraries; these are the ones without Qt.
-PLATFORM_CORE = {"CheckedOutput", "CommandLineRun", "Conversions", "DirectoryListing", "FolderHandle", "ProcessAge", "Utf8Sequence"}
+PLATFORM_CORE = {"CheckedOutput", "CommandLineOptions", "CommandLineRun", "Conversions", "DirectoryListing", "FolderHandle", "ProcessAge", "Utf8Sequence"}
 SOURCE_ROOMS = ["subsetsum", "engine/bounds", "engine", "fill", "platform", "ui", "app", "tools", "tests", "bench"]
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 

@@ -16,6 +16,7 @@ packages=(
   man-db # the install test reads zepu-fill's manual page with it
   bash-completion # the test of zepu-fill's completion loads it
   lintian dpkg-dev # the package test builds the Debian package and checks it
+  devscripts # hardening-check, with which the package test checks the programs' hardening
   xorriso genisoimage # the image makers whose images zepu-fill plans, run by its tests
   "$@"
 )

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Debian package from a build folder with cpack and checks it as a user's apt would
-# meet it: its name, every file it must hold, its dependencies, what lintian says (no error), and
-# that the programs it unpacks run and find every library they need.
+# meet it: its name, every file it must hold, its dependencies, what lintian says (no error),
+# that the programs it unpacks run and find every library they need, and that they carry
+# Debian's hardening (hardening-check).
 # Usage: package-test.sh build-folder
 set -euo pipefail
 build=$(cd "$1" && pwd)
@@ -55,6 +56,18 @@ for program in zepu zepu-fill zepu-search; do
     echo "$program misses a library" >&2
     status=1
   fi
+done
+# The stack protector, _FORTIFY_SOURCE, full RELRO and immediate binding, as a package built
+# with dpkg-buildflags has them. Debian 12's dpkg-buildflags gives no control-flow protection
+# (-fcf-protection), so that is not asked for. A program whose fortifiable calls all take sizes
+# known only at run time (memcpy, memset) has no protected call to show although it was built
+# with _FORTIFY_SOURCE, and hardening-check finds "only unprotected functions": the flag is
+# checked on zepu-fill, which has such calls, and the others on everything else.
+for program in zepu zepu-fill zepu-search; do
+  checks=(--nocfprotection)
+  [ "$program" = zepu-fill ] || checks+=(--nofortify)
+  hardening-check "${checks[@]}" "$root/usr/bin/$program" >"$scratch/hardening.log" 2>&1 ||
+    { cat "$scratch/hardening.log" >&2; echo "$program lacks Debian's hardening" >&2; status=1; }
 done
 # Whole outputs first: grep -q leaves the pipe at its first match.
 fill=$("$root/usr/bin/zepu-fill" --version) || status=1

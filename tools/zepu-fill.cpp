@@ -14,6 +14,7 @@
 #include "fill/StopSignals.h"
 #include "platform/CommandLineRun.h"
 
+#include <cstdlib>
 #include <iostream>
 #include <string>
 #include <string_view>
@@ -50,7 +51,10 @@ int fill(const std::vector<std::string_view> &arguments)
         std::cout << "zepu-fill (ZEPU) " ZEPU_VERSION "\n";
         return 0;
     }
-    RunControl control(options.timeLimit, isatty(STDERR_FILENO) ? &std::cerr : nullptr, options.target);
+    for (const std::string &warning : options.warnings)
+        warn(warning);
+    RunControl control(options.timeLimit, isatty(STDERR_FILENO) ? &std::cerr : nullptr, options.target,
+                       lineEraseFor(std::getenv("TERM")));
     catchStopSignals();
 
     const auto keepGoing = [] { return stopSignal() == 0; };

@@ -3,11 +3,13 @@
 #include "engine/CombinationSearch.h"
 #include "engine/DirectoryScan.h"
 #include "engine/Factorial.h"
+#include "platform/CommandLineOptions.h"
 #include "platform/CommandLineRun.h"
 #include "platform/Conversions.h"
 #include "platform/DirectoryListing.h"
 #include "tools/TraceObserver.h"
 
+#include <array>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -23,35 +25,66 @@
 
 namespace {
 
-constexpr const char *usage =
-    "usage: zepu-search [--walk reduced|literal] [--fast ITEM] [--max SIZE]\n"
-    "                   [--folder DIR [--subdirectories]] [SIZE ...]\n"
-    "\n"
-    "Runs the combination search over a catalogue and prints, one per line, each interim\n"
-    "result's status text and its files (0-based catalogue indices, in list order), the\n"
-    "final report and its files when there is one, then the application title and the\n"
-    "gauge value as the search leaves them.\n"
-    "\n"
-    "  SIZE ...          the catalogue: file sizes in bytes, whole numbers above 0, at\n"
-    "                    most 254 of them, in catalogue order\n"
-    "  --folder DIR      the catalogue from a scan of DIR instead (printed first as\n"
-    "                    'catalogue: N files, T bytes'); --subdirectories scans below it too\n"
-    "  --max SIZE        the requested size in bytes, in the size syntax (default 681574400)\n"
-    "  --fast ITEM       fast mode with the precision item ITEM, \"0\" to \"10\"\n"
-    "  --walk reduced    the walk that passes blocks of orderings which cannot change\n"
-    "                    what is shown, with the same output (the default)\n"
-    "  --walk literal    the walk that evaluates every ordering\n"
-    "\n"
-    "Unlike the window, which lists every file without searching when all of them together\n"
-    "stay below the requested size, the tool searches whenever there is at least one file:\n"
-    "it is there to trace the search. The search runs without message pumps (utilization\n"
-    "high); the literal walk takes n! orderings for n files in normal mode.\n"
-    "\n"
-    "  --version         print the version\n"
-    "\n"
-    "Exit status: 0 after a search, 1 when the folder cannot be searched, a folder below\n"
-    "it cannot be read in full (the search takes the rest), the output cannot be written or\n"
-    "memory runs out, 2 for bad arguments.\n";
+enum LongOnly : int {
+    walkOption = platform::firstLongOnlyId,
+    fastOption,
+    maxOption,
+    folderOption,
+    subdirectoriesOption,
+    helpOption,
+    versionOption
+};
+
+constexpr auto optionTable = std::to_array<platform::CommandLineOption>({
+    {folderOption,
+     "folder",
+     "DIR",
+     "take the catalogue from a scan of DIR instead of SIZEs, as the window scans it (printed first as 'catalogue: N "
+     "files, T bytes')",
+     {}},
+    {subdirectoriesOption, "subdirectories", {}, "with --folder: scan every folder below DIR too", {}},
+    {maxOption,
+     "max",
+     "SIZE",
+     "the requested size in bytes (default 681574400), a number as the window's size field takes it (1e3 is 1000)",
+     {}},
+    {fastOption, "fast", "ITEM", "fast mode with the precision item ITEM, 0 to 10", {}},
+    {walkOption,
+     "walk",
+     "reduced|literal",
+     "reduced (the default): the walk that passes blocks of orderings which cannot change what is shown; literal: the "
+     "one that evaluates every ordering; both print the same",
+     {}},
+    {helpOption, "help", {}, "show this text", {}},
+    {versionOption, "version", {}, "print the version", {}},
+});
+
+constexpr std::size_t helpWidth = 79;
+
+std::string usage()
+{
+    return "usage: zepu-search [--walk reduced|literal] [--fast ITEM] [--max SIZE]\n"
+           "                   [--folder DIR [--subdirectories]] [SIZE ...]\n\n" +
+           platform::wrapText("Runs the combination search of the ZEPU window over a catalogue of file sizes and "
+                              "prints, one per line, each interim result's status text and its files (0-based "
+                              "catalogue indices), the final report and its files, then the window's title and the "
+                              "progress gauge as the search leaves them.",
+                              0, helpWidth) +
+           "\n  SIZE ...                the catalogue: file sizes in bytes, whole numbers\n"
+           "                          above 0, at most 254 of them, in catalogue order\n" +
+           platform::optionsHelp(optionTable, helpWidth) + "\n" +
+           platform::wrapText("Unlike the window, which lists every file without searching when all of them together "
+                              "stay below the requested size, zepu-search searches whenever there is at least one "
+                              "file. The window's utilization level is high: the search is never paused for the "
+                              "window to respond. The literal walk takes n! orderings for n files in normal mode.",
+                              0, helpWidth) +
+           "\n" +
+           platform::wrapText("Exit status: 0 after a search, 1 when the folder cannot be searched, a folder below it "
+                              "cannot be read in full (the search takes the rest), the output cannot be written or "
+                              "memory runs out, 2 for bad arguments; a reader that goes away ends it with SIGPIPE "
+                              "(141 in the shell), or with 1 where SIGPIPE is ignored.",
+                              0, helpWidth);
+}
 
 struct Arguments {
     long double maxsize = 681574400;
@@ -61,6 +94,8 @@ struct Arguments {
     bool subdirectories = false;
     std::vector<std::int64_t> sizes;
     SearchWalk walk = SearchWalk::reduced;
+    bool help = false;
+    bool version = false;
 };
 
 class BadArguments : public std::runtime_error {
@@ -89,44 +124,54 @@ Arguments parse(int argc, char **argv)
 {
     Arguments arguments;
     bool subdirectoriesGiven = false;
-    for (int index = 1; index < argc; ++index) {
-        const std::string_view argument = argv[index];
-        const auto value = [&]() -> std::string_view {
-            if (index + 1 >= argc)
-                throw BadArguments(std::string(argument) + " needs a value");
-            return argv[++index];
-        };
-        if (argument == "--max") {
-            const std::string_view text = value();
+    const std::vector<std::string_view> words(argv + 1, argv + argc);
+    platform::ReadCommandLine read;
+    try {
+        read = platform::readCommandLine(optionTable, words);
+    } catch (const platform::CommandLineError &error) {
+        throw BadArguments(error.what());
+    }
+    for (const platform::GivenOption &given : read.options) {
+        const std::string &text = given.value;
+        switch (given.id) {
+        case maxOption: {
             const platform::ValResult size = platform::Val(text);
             // Beyond the Extended range the window refuses the size too.
             if (size.errorPosition != 0 || !std::isfinite(size.value))
-                throw BadArguments("--max: not a size: " + std::string(text));
+                throw BadArguments("--max: not a size: " + text);
             arguments.maxsize = size.value;
-        } else if (argument == "--fast") {
-            const std::string_view item = value();
-            if (!isPrecisionItem(item))
-                throw BadArguments("--fast: the precision item must be one of 0 to 10: " + std::string(item));
+            break;
+        }
+        case fastOption:
+            if (!isPrecisionItem(text))
+                throw BadArguments("--fast: the precision item must be one of 0 to 10: " + text);
             arguments.fastmode = true;
-            arguments.precisionItem = item;
-        } else if (argument == "--folder") {
-            arguments.folder = value();
-        } else if (argument == "--subdirectories") {
+            arguments.precisionItem = text;
+            break;
+        case folderOption:
+            arguments.folder = text;
+            break;
+        case subdirectoriesOption:
             subdirectoriesGiven = true;
-        } else if (argument == "--walk") {
-            const std::string_view walk = value();
-            if (walk == "reduced")
+            break;
+        case walkOption:
+            if (text == "reduced")
                 arguments.walk = SearchWalk::reduced;
-            else if (walk == "literal")
+            else if (text == "literal")
                 arguments.walk = SearchWalk::literal;
             else
-                throw BadArguments("--walk: unknown walk: " + std::string(walk));
-        } else if (argument.starts_with("-")) {
-            throw BadArguments("unknown option: " + std::string(argument));
-        } else {
-            arguments.sizes.push_back(fileSize(argument));
+                throw BadArguments("--walk: unknown walk: " + text);
+            break;
+        case helpOption:
+            arguments.help = true;
+            return arguments;
+        case versionOption:
+            arguments.version = true;
+            return arguments;
         }
     }
+    for (const std::string &operand : read.operands)
+        arguments.sizes.push_back(fileSize(operand));
     if (subdirectoriesGiven && !arguments.folder)
         throw BadArguments("--subdirectories needs --folder");
     if (arguments.folder && !arguments.sizes.empty())
@@ -181,22 +226,26 @@ CatalogueRead buildCatalogue(const Arguments &arguments, FileCatalogue &catalogu
 int search(int argc, char **argv)
 {
     platform::setDecimalSeparator(".");
-    for (int index = 1; index < argc; ++index) {
-        if (std::string_view(argv[index]) == "--help") {
-            std::cout << usage;
-            return 0;
-        }
-        if (std::string_view(argv[index]) == "--version") {
-            std::cout << "zepu-search (ZEPU) " ZEPU_VERSION "\n";
-            return 0;
-        }
-    }
     Arguments arguments;
+    // --help and --version answer whatever else is there.
+    for (int index = 1; index < argc; ++index) {
+        arguments.help = arguments.help || std::string_view(argv[index]) == "--help";
+        arguments.version = arguments.version || std::string_view(argv[index]) == "--version";
+    }
     try {
-        arguments = parse(argc, argv);
+        if (!arguments.help && !arguments.version)
+            arguments = parse(argc, argv);
     } catch (const BadArguments &error) {
         std::cerr << "zepu-search: " << error.what() << '\n';
         return 2;
+    }
+    if (arguments.help) {
+        std::cout << usage();
+        return 0;
+    }
+    if (arguments.version) {
+        std::cout << "zepu-search (ZEPU) " ZEPU_VERSION "\n";
+        return 0;
     }
 
     // The scan's catalogue is too large for the stack.

@@ -5,6 +5,7 @@
 #include "engine/SearchRun.h"
 #include "tests/engine/RecordingObserver.h"
 #include "tests/engine/SearchTestSupport.h"
+#include "tests/support/DrawnCases.h"
 
 #include <gtest/gtest.h>
 
@@ -237,7 +238,7 @@ TEST(ReducedWalkDifferential, SameTraceAsTheLiteralWalkOnRandomSmallCatalogues)
     CaseMaker maker(20261216);
     std::mt19937_64 tunings(20261217);
     int mismatches = 0;
-    for (int run = 0; run < 2000 && mismatches < 5; ++run) {
+    for (int run = 0; run < drawnCases(2000) && mismatches < 5; ++run) {
         const SearchCase searchCase = maker.next();
         const auto expected = traceOf(runLiteralWalk, searchCase);
         std::vector<ReducedWalkTuning> tried{ReducedWalkTuning{}};
@@ -278,7 +279,7 @@ TEST(ReducedWalkDifferential, SameTraceWhereAtMostFourMoreFilesFitBehindAPrefix)
     std::mt19937_64 random(20261218);
     const auto pick = drawing(random);
     const ReducedWalkTuning eager = eagerWithoutReach(); // the blocks are left to the small sets and the remainders
-    for (int run = 0; run < 150; ++run) {
+    for (int run = 0; run < drawnCases(150); ++run) {
         SearchCase searchCase;
         const std::int64_t unit = pick(100, 5000);
         for (int file = 0; file < 9; ++file)
@@ -308,7 +309,7 @@ TEST(ReducedWalkDifferential, SameTraceWhereListsOfSmallSetsSettleBlocksOfSevera
     const auto pick = drawing(random);
     ReducedWalkTuning eager = eagerWithoutReach();
     eager.bounds.fourSets = false;
-    for (int run = 0; run < 150; ++run) {
+    for (int run = 0; run < drawnCases(150); ++run) {
         SearchCase searchCase;
         const std::int64_t unit = pick(100, 5000);
         const int small = static_cast<int>(pick(4, 8));

@@ -117,6 +117,79 @@ TEST(FillOptions, DefaultsAndEveryOptionInItsForms)
     EXPECT_TRUE(parse({"--help", "--bogus"}).help);
 }
 
+TEST(FillOptions, ReadAsGnuToolsReadThem)
+{
+    const FillOptions combined = parse({"-L0", "dir"});
+    EXPECT_TRUE(combined.followLinks);
+    EXPECT_EQ(combined.output, OutputForm::nulPaths);
+    EXPECT_EQ(combined.paths, std::vector<std::string>{"dir"});
+    EXPECT_TRUE(parse({"--all", "--seq", "dir"}).sequential);
+    EXPECT_EQ(parse({"--time=10", "dir"}).timeLimit, 10);
+    EXPECT_EQ(parse({"--sizes-f", "list"}).sizesFrom, "list");  // the value follows
+    EXPECT_EQ(parse({"dir", "--size=dvd"}).target, 4700372992); // options after paths too
+    EXPECT_TRUE(parse({"--hel"}).help);
+    EXPECT_TRUE(parse({"--vers"}).version);
+}
+
+TEST(FillOptions, BlocksBesideAnImageAreItsSectors)
+{
+    // The image counts whole 2048-byte sectors: that is the block the plan reports.
+    EXPECT_EQ(parse({"-s", "dvd", "a"}).block, 2048);
+    EXPECT_EQ(parse({"-b", "2048", "-s", "dvd", "a"}).block, 2048);
+    EXPECT_EQ(parse({"-b", "4096", "-s", "dvd", "--image", "none", "a"}).block, 4096);
+    EXPECT_EQ(parse({"-b", "4096", "-s", "4G", "a"}).block, 4096);
+}
+
+TEST(FillOptions, ASizeJustAboveAMediumIsPlannedButSaid)
+{
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases{
+        {{"-s", "4.7G", "a"},
+         "-s 4.7G is 5046586572 bytes, more than a dvd holds (4700372992 bytes: -s dvd); planning for 5046586572 "
+         "bytes"},
+        {{"--size=25G", "a"}, "--size 25G is 26843545600 bytes, more than a bd25 holds (25025314816 bytes: -s bd25)"},
+        {{"-s", "8.5G", "a"}, "more than a dvd-dl holds"},
+        {{"-s", "dvd", "a"}, ""},
+        {{"-s", "4.7GB", "a"}, ""},             // below a DVD
+        {{"-s", "700MB", "a"}, ""},             // above a cd74, but a cd80 holds it
+        {{"-s", "5.5G", "a"}, ""},              // far from any medium: meant as written
+        {{"-s", "4.7G", "-s", "dvd", "a"}, ""}, // the last size counts
+    };
+    for (const auto &[words, warning] : cases) {
+        const FillOptions options = parse(words);
+        if (warning.empty()) {
+            EXPECT_TRUE(options.warnings.empty()) << testing::PrintToString(words);
+        } else {
+            ASSERT_EQ(options.warnings.size(), 1) << testing::PrintToString(words);
+            EXPECT_NE(options.warnings.front().find(warning), std::string::npos) << options.warnings.front();
+        }
+    }
+    EXPECT_EQ(parse({"-s", "4.7G", "a"}).target, 5046586572);
+}
+
+TEST(FillOptions, HelpFitsEightyColumnsAndNamesEveryOptionAndMedium)
+{
+    const std::string help(fillUsage());
+    std::size_t lineStart = 0;
+    for (std::size_t end = help.find('\n'); end != std::string::npos; end = help.find('\n', lineStart)) {
+        EXPECT_LE(end - lineStart, 80) << help.substr(lineStart, end - lineStart);
+        EXPECT_FALSE(help.substr(lineStart, end - lineStart).ends_with(' ')) << help.substr(lineStart, end - lineStart);
+        lineStart = end + 1;
+    }
+    EXPECT_EQ(lineStart, help.size()); // the last line ends too
+    for (const platform::CommandLineOption &option : fillOptionTable()) {
+        const std::string name = "--" + std::string(option.longName);
+        EXPECT_NE(help.find(name + (option.valueName.empty() ? "" : " ") + std::string(option.valueName)),
+                  std::string::npos)
+            << name;
+        if (option.id < platform::firstLongOnlyId) {
+            EXPECT_NE(help.find("  -" + std::string(1, char(option.id)) + ", " + name), std::string::npos) << name;
+        }
+    }
+    for (const Medium &medium : media())
+        EXPECT_NE(help.find(std::string(medium.name) + " " + std::to_string(medium.bytes)), std::string::npos)
+            << medium.name;
+}
+
 TEST(FillOptions, ImageByDefaultOnlyForANamedMedium)
 {
     const std::vector<std::pair<std::vector<std::string>, ImageForm>> cases{
@@ -174,6 +247,15 @@ TEST(FillOptions, RefusesWithOneLineThatNamesTheFault)
          "more than the 284000 bytes a disc offers here"},
         {"a long option misspelt", {"--bogus", "a"}, "unknown option: --bogus"},
         {"a short option misspelt", {"-x", "a"}, "unknown option: -x"},
+        {"a medium's name in capitals", {"-s", "DVD", "a"}, "nor a medium (cd74, cd80, dvd, dvd-dl, bd25, bd50): DVD"},
+        {"a medium not known", {"-s", "dvd+r", "a"}, "-s: not a size from 1 to 2305843009213693952 bytes nor a medium"},
+        {"a prefix of two long options", {"--siz=dvd", "a"}, "ambiguous option: --siz could be --size or --sizes-from"},
+        {"blocks that the image's sectors would leave unused",
+         {"-b", "4096", "-s", "dvd", "a"},
+         "-b 4096: an ISO image keeps its files in 2048-byte sectors; add --image none"},
+        {"blocks beside an image asked for by name",
+         {"--image=iso", "--block=512", "a"},
+         "--block 512: an ISO image keeps its files in 2048-byte sectors"},
     };
     for (const Refusal &each : cases) {
         SCOPED_TRACE(each.protects);

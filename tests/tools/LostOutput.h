@@ -1,6 +1,6 @@
 // Runs a program whose standard output is lost in one of the ways a user can lose it: a full
 // disc, a closed descriptor, or a reader gone with SIGPIPE ignored (the write then fails with
-// EPIPE instead of ending the program).
+// EPIPE instead of ending the program) or, as in a shell's pipeline, not (SIGPIPE ends it).
 #pragma once
 
 #include <csignal>
@@ -10,7 +10,7 @@
 #include <unistd.h>
 #include <vector>
 
-enum class LostOutput { fullDisc, closed, brokenPipe };
+enum class LostOutput { fullDisc, closed, brokenPipe, brokenPipeSignalled };
 
 struct LostOutputRun {
     int exitStatus = -1;
@@ -47,7 +47,7 @@ inline LostOutputRun runWithLostOutput(const std::string &program, const std::ve
             close(STDOUT_FILENO);
         } else {
             dup2(outPipe[1], STDOUT_FILENO);
-            signal(SIGPIPE, SIG_IGN);
+            signal(SIGPIPE, how == LostOutput::brokenPipe ? SIG_IGN : SIG_DFL);
         }
         close(outPipe[1]);
         std::vector<char *> argv{const_cast<char *>(program.c_str())};

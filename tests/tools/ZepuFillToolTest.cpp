@@ -501,6 +501,61 @@ TEST(ZepuFillTool, BadArgumentsGetOneLineAndStatus2)
     }
 }
 
+TEST(ZepuFillTool, ReadsItsCommandLineAsGnuToolsDo)
+{
+    TemporaryTree tree;
+    tree.file("a", 600);
+    tree.file("b", 500);
+    const std::string folder = tree.root();
+    const ToolRun combined = runTool({"-s", "1000", "-L0", folder});
+    EXPECT_EQ(combined.exitStatus, 0) << combined.err;
+    EXPECT_EQ(combined.out, folder + "a" + '\0');
+    const ToolRun shortened = runTool({"--all", "--seq", "--time=10", "--si", "1000", folder});
+    EXPECT_EQ(shortened.exitStatus, 2); // --si is --size or --sizes-from
+    EXPECT_EQ(shortened.err, "zepu-fill: ambiguous option: --si could be --size or --sizes-from\n");
+    const ToolRun abbreviated = runTool({"--all", "--seq", "--time=10", "--size=1000", folder});
+    EXPECT_EQ(abbreviated.exitStatus, 0) << abbreviated.err;
+    EXPECT_EQ(abbreviated.err, "disc 1: 600 bytes, 60.00% of 1000, 1 file, optimal\n"
+                               "disc 2: 500 bytes, 50.00% of 1000, 1 file, optimal\n"
+                               "2 discs, the fewest possible\n");
+
+    const std::vector<std::pair<std::vector<std::string>, std::string>> refused{
+        {{"--siz=dvd", folder}, "zepu-fill: ambiguous option: --siz could be --size or --sizes-from\n"},
+        {{"--frobnicate", folder}, "zepu-fill: unknown option: --frobnicate (see --help)\n"},
+        {{"-s", "DVD", folder},
+         "zepu-fill: -s: not a size from 1 to 2305843009213693952 bytes nor a medium (cd74, cd80, dvd, dvd-dl, bd25, "
+         "bd50): DVD\n"},
+        {{"-b", "4096", "-s", "dvd", folder},
+         "zepu-fill: -b 4096: an ISO image keeps its files in 2048-byte sectors; add --image none to round them to "
+         "4096 bytes instead\n"},
+    };
+    for (const auto &[arguments, message] : refused) {
+        const ToolRun bad = runTool(arguments);
+        EXPECT_EQ(bad.exitStatus, 2);
+        EXPECT_EQ(bad.err, message);
+        EXPECT_EQ(bad.out, "");
+    }
+}
+
+TEST(ZepuFillTool, ASizeAboveAMediumIsSaidAndTheImageBlockReported)
+{
+    TemporaryTree tree;
+    tree.file("a", 600);
+    const ToolRun above = runTool({"-s", "4.7G", tree.root()});
+    EXPECT_EQ(above.exitStatus, 0);
+    EXPECT_TRUE(above.err.starts_with("zepu-fill: -s 4.7G is 5046586572 bytes, more than a dvd holds (4700372992 "
+                                      "bytes: -s dvd); planning for 5046586572 bytes\n"
+                                      "disc 1: 600 bytes, 0.00% of 5046586572, 1 file, optimal\n"))
+        << above.err;
+    // A medium's image lays files in 2048-byte sectors, with or without -b 2048: JSON says so.
+    for (const std::vector<std::string> &arguments : {std::vector<std::string>{"-s", "dvd", "--json", tree.root()},
+                                                      {"-b", "2048", "-s", "dvd", "--json", tree.root()}}) {
+        const ToolRun json = runTool(arguments);
+        EXPECT_EQ(json.exitStatus, 0) << json.err;
+        EXPECT_NE(json.out.find("\"block\": 2048,\n  \"image\": \"iso\""), std::string::npos) << json.out;
+    }
+}
+
 TEST(ZepuFillTool, HelpAndManualPageNameEveryOption)
 {
     const ToolRun help = runTool({"--help"});
@@ -515,6 +570,19 @@ TEST(ZepuFillTool, HelpAndManualPageNameEveryOption)
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
         std::string escaped; // roff writes each "-" as "\-"
         for (const char c : std::string(option))
+            escaped += c == '-' ? std::string("\\-") : std::string(1, c);
+        EXPECT_NE(manual.str().find(escaped), std::string::npos) << option;
+    }
+    // And every option --help names, whatever is added later.
+    std::istringstream helpLines(help.out);
+    for (std::string line; std::getline(helpLines, line);) {
+        EXPECT_LE(line.size(), 80u) << line;
+        if (!line.starts_with("  -"))
+            continue;
+        const std::size_t start = line.find("--");
+        const std::string option = line.substr(start, line.find_first_of(" =", start) - start);
+        std::string escaped;
+        for (const char c : option)
             escaped += c == '-' ? std::string("\\-") : std::string(1, c);
         EXPECT_NE(manual.str().find(escaped), std::string::npos) << option;
     }
@@ -733,6 +801,11 @@ TEST(ZepuFillTool, LostOutputEndsWithOneLineAndStatus1)
         EXPECT_EQ(run.exitStatus, 1);
         EXPECT_TRUE(run.err.ends_with(writeErrorLine("zepu-fill", lost.how))) << run.err;
     }
+    // As the manual says: where SIGPIPE is not ignored, a reader gone ends zepu-fill with it, and
+    // nothing more is said.
+    const LostOutputRun signalled = runWithLostOutput(ZEPU_FILL_TOOL, {tree.root()}, LostOutput::brokenPipeSignalled);
+    EXPECT_EQ(signalled.exitStatus, 128 + SIGPIPE);
+    EXPECT_EQ(signalled.err, "");
 }
 
 // Paths near the longest a system takes fill the memory fastest. A folder's path is kept once

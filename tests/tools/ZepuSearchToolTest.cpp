@@ -304,6 +304,34 @@ TEST_F(ZepuSearchTool, RunningOutOfMemoryEndsWithOneLineAndStatus1)
     EXPECT_EQ(limited.err, "zepu-search: out of memory\n");
 }
 
+TEST_F(ZepuSearchTool, ReadsItsCommandLineAsGnuToolsDo)
+{
+    // Prefixes and attached values, options after the sizes, "--" before them.
+    EXPECT_EQ(run({"--wal=literal", "--ma", "600", "350", "245", "250", "100"}).out, exampleOutput);
+    EXPECT_EQ(run({"350", "245", "--max=600", "250", "100"}).out, exampleOutput);
+    EXPECT_EQ(run({"--max", "600", "--", "350", "245", "250", "100"}).out, exampleOutput);
+    const ToolRun bogus = run({"--bogus", "5"});
+    EXPECT_EQ(bogus.exitStatus, 2);
+    EXPECT_EQ(bogus.err, "zepu-search: unknown option: --bogus (see --help)\n");
+    const ToolRun ambiguous = run({"--f", "0", "5"}); // --fast or --folder
+    EXPECT_EQ(ambiguous.exitStatus, 2);
+    EXPECT_EQ(ambiguous.err, "zepu-search: ambiguous option: --f could be --folder or --fast\n");
+}
+
+TEST_F(ZepuSearchTool, HelpFitsEightyColumnsAndNamesEveryOption)
+{
+    const ToolRun help = run({"--help", "--bogus"});
+    EXPECT_EQ(help.exitStatus, 0);
+    EXPECT_TRUE(help.out.starts_with("usage: zepu-search ")) << help.out;
+    std::istringstream lines(help.out);
+    for (std::string line; std::getline(lines, line);)
+        EXPECT_LE(line.size(), 80u) << line;
+    for (const char *option : {"--folder DIR", "--subdirectories", "--max SIZE", "--fast ITEM",
+                               "--walk reduced|literal", "--help", "--version"})
+        EXPECT_NE(help.out.find(option), std::string::npos) << option;
+    EXPECT_EQ(run({"--he"}).out, help.out);
+}
+
 TEST_F(ZepuSearchTool, PrintsItsVersion)
 {
     const ToolRun version = run({"--version"});

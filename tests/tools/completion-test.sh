@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # zepu-fill's bash completion as bash-completion loads it: after "-" it offers every option,
-# long and short, that --help names (so an option added later must be completed too), after -s
+# long and short, that --help lists from the program's table of options (so an option added
+# later must be completed too), and nothing else; after -s
 # and --size every medium that --help names, after --image and --catalogue-format their choices,
 # and after a number-taking option no file names.
 # Usage: completion-test.sh path/to/zepu-fill path/to/completion-script
@@ -24,10 +25,16 @@ offers() {
 }
 
 status=0
-options=$(offers zepu-fill - | sed 's/=$//')
-for option in $(grep -oE -- '--[a-z][a-z0-9-]*' <<<"$help" | sort -u) \
-              $(grep -oE -- '^ +-[a-zA-Z0-9],' <<<"$help" | tr -d ' ,'); do
+options=$(offers zepu-fill - | sed 's/=$//' | sort -u)
+# The option lines: "  -s, --size SIZE" or "      --reserve SIZE".
+listed=$( (grep -oE -- '^  (-[a-zA-Z0-9], |    )--[a-z][a-z0-9-]*' <<<"$help" | grep -oE -- '--[a-z0-9-]+'
+           grep -oE -- '^  -[a-zA-Z0-9],' <<<"$help" | tr -d ' ,') | sort -u)
+[ "$(wc -l <<<"$listed")" -ge 20 ] || { echo "--help lists too few options: $listed" >&2; status=1; }
+for option in $listed; do
   grep -qxF -- "$option" <<<"$options" || { echo "the completion does not offer $option" >&2; status=1; }
+done
+for option in $options; do
+  grep -qxF -- "$option" <<<"$listed" || { echo "the completion offers $option, which --help does not list" >&2; status=1; }
 done
 for size in -s --size; do
   media=$(offers zepu-fill $size '')
