@@ -4,6 +4,7 @@
 // check.
 #include "fill/DiscImage.h"
 
+#include "fill/FolderPrices.h"
 #include "fill/SizeText.h"
 #include "fill/image/IsoRules.h"
 
@@ -67,7 +68,7 @@ ImagePlanning isoImagePlanning(const Catalogue &catalogue, std::int64_t room)
     }
     planning.space = {room, isoLeastOverhead(),
                       [&catalogue](std::span<const int> units) { return discImageSize(catalogue, units).bytes(); },
-                      leastDataSectors(catalogue)};
+                      leastDataSectors(catalogue), isoFolderPrices(catalogue)};
     return planning;
 }
 

@@ -3,6 +3,7 @@
 // that the check finds over.
 #include "fill/DiscPlan.h"
 
+#include "fill/DiscPrice.h"
 #include "fill/SizeText.h"
 #include "fill/packing/DiscCountBounds.h"
 #include "fill/packing/FewestDiscs.h"
@@ -60,8 +61,11 @@ private:
     // Discs from `from` on that the check finds over give units away, to other discs where they
     // pass the check or, with `mayAdd`, to new discs; the rest is not placed.
     void mend(std::size_t from, bool mayAdd);
-    // Takes what must leave a disc that the check finds over: a unit with its followers.
-    std::vector<int> takeOver(Disc &disc) const;
+    // Takes what must leave a disc whose size is about `estimate`, over the room: a unit with its
+    // followers.
+    std::vector<int> takeOver(Disc &disc, std::int64_t estimate) const;
+    // The estimate of a disc's size while mending, made when first needed.
+    DiscPrice &priceOf(std::size_t disc);
     // Onto the first disc where the group passes the check, else a new disc, else left out.
     void place(std::vector<int> group, bool mayAdd);
     SubsetSearchWatch searchWatch(int number) const;
@@ -87,6 +91,7 @@ private:
     std::vector<std::pair<int, int>> followers_;
     std::vector<int> itemUnits_;          // the unit of each item
     std::vector<std::int64_t> itemSizes_; // largest first
+    std::vector<std::optional<DiscPrice>> prices_; // by disc, while mending
     mutable std::vector<int> lastChecked_;
     mutable std::int64_t lastCheckedSize_ = -1; // none yet
 };
@@ -415,17 +420,47 @@ int Planner::placedBound() const
                     discCountBounds(placed, space_.capacity(), tunables_, static_cast<int>(plan_.discs.size())).best());
 }
 
+DiscPrice &Planner::priceOf(std::size_t at)
+{
+    if (prices_.size() <= at)
+        prices_.resize(plan_.discs.size());
+    std::optional<DiscPrice> &price = prices_[at];
+    if (!price) {
+        price.emplace(space_, costs_);
+        for (const int unit : plan_.discs[at].units)
+            price->add(unit);
+        price->checked(plan_.discs[at].discSize);
+    }
+    return *price;
+}
+
 void Planner::mend(std::size_t from, bool mayAdd)
 {
     if (!space_.check)
         return;
+    prices_.clear();
     std::vector<std::vector<int>> moving; // a unit with its followers, or a run of units that cost nothing
     std::size_t firstGiving = plan_.discs.size();
     for (std::size_t at = from; at < plan_.discs.size(); ++at) {
         Disc &disc = plan_.discs[at];
+        if (disc.discSize <= space_.room)
+            continue;
+        DiscPrice &price = priceOf(at);
         while (disc.discSize > space_.room && !disc.units.empty()) {
-            moving.push_back(takeOver(disc));
+            // Units leave until the estimate fits, or falls no more (names that cost nothing);
+            // then one check.
+            for (std::int64_t before = price.estimate(); before > space_.room && !disc.units.empty();) {
+                std::vector<int> group = takeOver(disc, before);
+                for (const int unit : group)
+                    price.remove(unit);
+                moving.push_back(std::move(group));
+                const std::int64_t after = price.estimate();
+                if (after >= before)
+                    break;
+                before = after;
+            }
             count(disc);
+            price.checked(disc.discSize);
             firstGiving = std::min(firstGiving, at);
         }
     }
@@ -439,10 +474,10 @@ void Planner::mend(std::size_t from, bool mayAdd)
         plan_.discs[at].upperBound = plan_.discs[at].plainBound = space_.capacity();
 }
 
-std::vector<int> Planner::takeOver(Disc &disc) const
+std::vector<int> Planner::takeOver(Disc &disc, std::int64_t estimate) const
 {
     // The smallest unit that covers the overshoot, else the largest.
-    const std::int64_t overshoot = disc.discSize - space_.room;
+    const std::int64_t overshoot = estimate - space_.room;
     auto chosen = disc.units.end();
     std::int64_t chosenCost = 0;
     bool covers = false;
@@ -465,7 +500,7 @@ std::vector<int> Planner::takeOver(Disc &disc) const
     // Only units that cost nothing are left, and their records alone are over: the last of them
     // go, as many as their share of the overshoot, so that thousands of names take a few checks.
     const std::size_t units = disc.units.size();
-    const auto records = static_cast<double>(std::max<std::int64_t>(1, disc.discSize - space_.overhead));
+    const auto records = static_cast<double>(std::max<std::int64_t>(1, estimate - space_.overhead));
     const auto share = static_cast<std::size_t>(static_cast<double>(overshoot) / records * static_cast<double>(units));
     const std::size_t taken = std::clamp<std::size_t>(share + 1, 1, units);
     group.assign(disc.units.end() - static_cast<std::ptrdiff_t>(taken), disc.units.end());
@@ -490,12 +525,18 @@ void Planner::place(std::vector<int> group, bool mayAdd)
         // Where the check would fail anyway, it is not made: thousands of discs, each tried.
         if (space_.capacity() - disc.fill < cost || space_.room - disc.discSize < leastGrowth)
             continue;
+        DiscPrice &price = priceOf(at);
+        if (price.estimate() + price.growth(group) > space_.room)
+            continue;
         std::vector<int> units = disc.units;
         for (const int unit : group)
             units.insert(std::upper_bound(units.begin(), units.end(), unit), unit);
         if (discSize(units, disc.fill + cost) <= space_.room) {
             disc.units = std::move(units);
+            for (const int unit : group)
+                price.add(unit);
             count(disc);
+            price.checked(disc.discSize);
             return;
         }
     }
