@@ -133,6 +133,11 @@ DiscPlan Planner::run() &&
         fewestDiscs();
     else
         fullestFirst();
+    // A disc as full as the check lets any be is optimal, whatever the costs' search proved.
+    if (space_.check)
+        for (Disc &disc : plan_.discs)
+            if (space_.room - disc.discSize < space_.sizeStep)
+                disc.upperBound = disc.plainBound = disc.fill;
     std::sort(plan_.tooLarge.begin(), plan_.tooLarge.end());
     std::sort(plan_.unplaced.begin(), plan_.unplaced.end());
     plan_.unitCosts = std::move(costs_);

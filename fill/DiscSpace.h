@@ -35,6 +35,8 @@ struct DiscSpace {
     // disc holds; empty where nothing is known. Lets a disc be passed over without its check.
     std::vector<std::int64_t> leastGrowth{};
     FolderPrices folders{};
+    // A checked size is a whole number of these: a disc checked within one of the room is full.
+    std::int64_t sizeStep = 1;
 
     // What the units' costs may add up to on one disc.
     std::int64_t capacity() const { return room - overhead; }
