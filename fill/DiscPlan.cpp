@@ -58,16 +58,24 @@ private:
     std::optional<int> dataLeader(int unit) const;
     void addDisc(std::vector<int> units, std::int64_t upperBound, std::int64_t plainBound);
     void count(Disc &disc) const;
+    // The disc's fill and files, without its check.
+    void tally(Disc &disc) const;
     // Discs from `from` on that the check finds over give units away, to other discs where they
     // pass the check or, with `mayAdd`, to new discs; the rest is not placed.
     void mend(std::size_t from, bool mayAdd);
+    // The discs `over` give units away until each passes its check; the earliest that gave any
+    // lowers `firstGiving`.
+    void giveAway(std::span<const std::size_t> over, std::size_t &firstGiving, bool mayAdd, bool deferred);
+    static constexpr int deferredRounds = 2;
     // Takes what must leave a disc whose size is about `estimate`, over the room: a unit with its
     // followers.
     std::vector<int> takeOver(Disc &disc, std::int64_t estimate) const;
     // The estimate of a disc's size while mending, made when first needed.
     DiscPrice &priceOf(std::size_t disc);
     // Onto the first disc where the group passes the check, else a new disc, else left out.
-    void place(std::vector<int> group, bool mayAdd);
+    // With `deferred`, a disc whose estimate says it fits takes the group unchecked: listed in
+    // unchecked_ to be checked once whatever else it takes.
+    void place(std::vector<int> group, bool mayAdd, bool deferred);
     SubsetSearchWatch searchWatch(int number) const;
     // What a disc of these units takes. The last units checked are remembered: a fill that
     // passed the check, or a unit taken in, is checked again as its disc is counted.
@@ -92,6 +100,7 @@ private:
     std::vector<int> itemUnits_;          // the unit of each item
     std::vector<std::int64_t> itemSizes_; // largest first
     std::vector<std::optional<DiscPrice>> prices_; // by disc, while mending
+    std::vector<std::size_t> unchecked_;           // discs that took units on their estimate
     mutable std::vector<int> lastChecked_;
     mutable std::int64_t lastCheckedSize_ = -1; // none yet
 };
@@ -198,6 +207,12 @@ std::int64_t Planner::discSize(std::span<const int> units, std::int64_t costs) c
 
 void Planner::count(Disc &disc) const
 {
+    tally(disc);
+    disc.discSize = discSize(disc.units, disc.fill);
+}
+
+void Planner::tally(Disc &disc) const
+{
     disc.fill = 0;
     disc.fileCount = 0;
     disc.filesSize = 0;
@@ -208,7 +223,6 @@ void Planner::count(Disc &disc) const
         for (int file = files.firstFile; file < files.firstFile + files.fileCount; ++file)
             disc.filesSize += catalogue_.files[std::size_t(file)].size;
     }
-    disc.discSize = discSize(disc.units, disc.fill);
 }
 
 void Planner::addDisc(std::vector<int> units, std::int64_t upperBound, std::int64_t plainBound)
@@ -444,12 +458,39 @@ void Planner::mend(std::size_t from, bool mayAdd)
     if (!space_.check)
         return;
     prices_.clear();
-    std::vector<std::vector<int>> moving; // a unit with its followers, or a run of units that cost nothing
     std::size_t firstGiving = plan_.discs.size();
-    for (std::size_t at = from; at < plan_.discs.size(); ++at) {
+    std::vector<std::size_t> over;
+    for (std::size_t at = from; at < plan_.discs.size(); ++at)
+        if (plan_.discs[at].discSize > space_.room)
+            over.push_back(at);
+    // With folders priced, units move on the discs' estimates, and each disc that took some is
+    // checked once after a round; the last round checks every move, which leaves no disc over.
+    // Without, an estimate is the costs alone: too rough to move units on.
+    for (int round = 0; !over.empty(); ++round) {
+        const bool deferred = !space_.folders.empty() && round < deferredRounds;
+        giveAway(over, firstGiving, mayAdd, deferred);
+        std::sort(unchecked_.begin(), unchecked_.end());
+        unchecked_.erase(std::unique(unchecked_.begin(), unchecked_.end()), unchecked_.end());
+        over.clear();
+        for (const std::size_t at : unchecked_) {
+            Disc &disc = plan_.discs[at];
+            disc.discSize = discSize(disc.units, disc.fill);
+            priceOf(at).checked(disc.discSize);
+            if (disc.discSize > space_.room)
+                over.push_back(at);
+        }
+        unchecked_.clear();
+    }
+    // A disc that took units from an earlier one no longer bounds what comes after it.
+    for (std::size_t at = firstGiving + 1; at < plan_.discs.size(); ++at)
+        plan_.discs[at].upperBound = plan_.discs[at].plainBound = space_.capacity();
+}
+
+void Planner::giveAway(std::span<const std::size_t> over, std::size_t &firstGiving, bool mayAdd, bool deferred)
+{
+    std::vector<std::vector<int>> moving; // a unit with its followers, or a run of units that cost nothing
+    for (const std::size_t at : over) {
         Disc &disc = plan_.discs[at];
-        if (disc.discSize <= space_.room)
-            continue;
         DiscPrice &price = priceOf(at);
         while (disc.discSize > space_.room && !disc.units.empty()) {
             // Units leave until the estimate fits, or falls no more (names that cost nothing);
@@ -473,10 +514,7 @@ void Planner::mend(std::size_t from, bool mayAdd)
         return costs_[std::size_t(a.front())] > costs_[std::size_t(b.front())];
     });
     for (std::vector<int> &group : moving)
-        place(std::move(group), mayAdd);
-    // A disc that took units from an earlier one no longer bounds what comes after it.
-    for (std::size_t at = firstGiving + 1; at < plan_.discs.size(); ++at)
-        plan_.discs[at].upperBound = plan_.discs[at].plainBound = space_.capacity();
+        place(std::move(group), mayAdd, deferred);
 }
 
 std::vector<int> Planner::takeOver(Disc &disc, std::int64_t estimate) const
@@ -513,7 +551,7 @@ std::vector<int> Planner::takeOver(Disc &disc, std::int64_t estimate) const
     return group;
 }
 
-void Planner::place(std::vector<int> group, bool mayAdd)
+void Planner::place(std::vector<int> group, bool mayAdd, bool deferred)
 {
     std::int64_t cost = 0;
     for (const int unit : group)
@@ -536,6 +574,15 @@ void Planner::place(std::vector<int> group, bool mayAdd)
         std::vector<int> units = disc.units;
         for (const int unit : group)
             units.insert(std::upper_bound(units.begin(), units.end(), unit), unit);
+        if (deferred) {
+            disc.units = std::move(units);
+            for (const int unit : group)
+                price.add(unit);
+            tally(disc);
+            disc.discSize = price.estimate();
+            unchecked_.push_back(at);
+            return;
+        }
         if (discSize(units, disc.fill + cost) <= space_.room) {
             disc.units = std::move(units);
             for (const int unit : group)
@@ -554,8 +601,8 @@ void Planner::place(std::vector<int> group, bool mayAdd)
         // Names that cost nothing, too many for one disc: half and half.
         std::vector<int> second(group.begin() + static_cast<std::ptrdiff_t>(group.size() / 2), group.end());
         group.resize(group.size() / 2);
-        place(std::move(group), mayAdd);
-        place(std::move(second), mayAdd);
+        place(std::move(group), mayAdd, deferred);
+        place(std::move(second), mayAdd, deferred);
     } else {
         plan_.tooLarge.insert(plan_.tooLarge.end(), group.begin(), group.end());
     }
