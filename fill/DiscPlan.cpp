@@ -344,8 +344,10 @@ void Planner::fewestDiscs()
     int lowerBound = 0;
     std::optional<DiscPlan> kept;
     for (const bool lowered : {false, true}) {
-        if (lowered && (excess == 0 || !watch_.keepGoing()))
-            break; // told to stop, the plan at hand is mended and kept
+        // Told to stop, the plan at hand is mended and kept; one with the fewest discs possible
+        // is not made again.
+        if (lowered && (excess == 0 || !watch_.keepGoing() || (kept && kept->minimal())))
+            break;
         plan_ = start;
         const std::int64_t capacity = space_.capacity() - (lowered ? excess : 0);
         const FewestDiscs fewest =
