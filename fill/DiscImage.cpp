@@ -68,7 +68,7 @@ ImagePlanning isoImagePlanning(const Catalogue &catalogue, std::int64_t room)
     }
     planning.space = {room, isoLeastOverhead(),
                       [&catalogue](std::span<const int> units) { return discImageSize(catalogue, units).bytes(); },
-                      leastDataSectors(catalogue), isoFolderPrices(catalogue), iso::sectorSize};
+                      leastDataSectors(catalogue), [&catalogue] { return isoFolderPrices(catalogue); }, iso::sectorSize};
     return planning;
 }
 

@@ -80,6 +80,7 @@ private:
     std::vector<std::pair<int, int>> followers_;
     std::vector<int> itemUnits_;          // the unit of each item
     std::vector<std::int64_t> itemSizes_; // largest first
+    std::optional<FolderPrices> folders_;          // made when first needed
     std::vector<std::optional<DiscPrice>> prices_; // by disc, while mending
     std::vector<std::size_t> unchecked_;           // discs that took units on their estimate
     mutable std::vector<int> lastChecked_;
@@ -428,7 +429,9 @@ DiscPrice &Planner::priceOf(std::size_t at)
         prices_.resize(plan_.discs.size());
     std::optional<DiscPrice> &price = prices_[at];
     if (!price) {
-        price.emplace(space_, costs_);
+        if (!folders_)
+            folders_ = space_.priceFolders ? space_.priceFolders() : FolderPrices{};
+        price.emplace(space_.overhead, *folders_, costs_);
         for (const int unit : plan_.discs[at].units)
             price->add(unit);
         price->checked(plan_.discs[at].discSize);
@@ -450,7 +453,7 @@ void Planner::mend(std::size_t from, bool mayAdd)
     // checked once after a round; the last round checks every move, which leaves no disc over.
     // Without, an estimate is the costs alone: too rough to move units on.
     for (int round = 0; !over.empty(); ++round) {
-        const bool deferred = !space_.folders.empty() && round < deferredRounds;
+        const bool deferred = space_.priceFolders && round < deferredRounds;
         giveAway(over, firstGiving, mayAdd, deferred);
         std::sort(unchecked_.begin(), unchecked_.end());
         unchecked_.erase(std::unique(unchecked_.begin(), unchecked_.end()), unchecked_.end());

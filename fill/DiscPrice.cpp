@@ -4,11 +4,14 @@
 
 #include <algorithm>
 
-DiscPrice::DiscPrice(const DiscSpace &space, std::span<const std::int64_t> costs) : space_(space), unitCosts_(costs) {}
+DiscPrice::DiscPrice(std::int64_t overhead, const FolderPrices &folders, std::span<const std::int64_t> costs)
+    : overhead_(overhead), prices_(folders), unitCosts_(costs)
+{
+}
 
 std::span<const int> DiscPrice::foldersOf(int unit) const
 {
-    const FolderPrices &prices = space_.folders;
+    const FolderPrices &prices = prices_;
     if (prices.empty())
         return {};
     const auto first = static_cast<std::size_t>(prices.unitStart[std::size_t(unit)]);
@@ -20,10 +23,10 @@ void DiscPrice::add(int unit)
 {
     costs_ += unitCosts_[std::size_t(unit)];
     for (int folder : foldersOf(unit)) {
-        for (; folder >= 0; folder = space_.folders.parent[std::size_t(folder)]) {
+        for (; folder >= 0; folder = prices_.parent[std::size_t(folder)]) {
             if (held_[folder]++ > 0)
                 break;
-            folders_ += space_.folders.price[std::size_t(folder)];
+            folders_ += prices_.price[std::size_t(folder)];
         }
     }
 }
@@ -32,12 +35,12 @@ void DiscPrice::remove(int unit)
 {
     costs_ -= unitCosts_[std::size_t(unit)];
     for (int folder : foldersOf(unit)) {
-        for (; folder >= 0; folder = space_.folders.parent[std::size_t(folder)]) {
+        for (; folder >= 0; folder = prices_.parent[std::size_t(folder)]) {
             const auto found = held_.find(folder);
             if (--found->second > 0)
                 break;
             held_.erase(found);
-            folders_ -= space_.folders.price[std::size_t(folder)];
+            folders_ -= prices_.price[std::size_t(folder)];
         }
     }
 }
@@ -49,11 +52,11 @@ std::int64_t DiscPrice::growth(std::span<const int> units) const
     for (const int unit : units) {
         grows += unitCosts_[std::size_t(unit)];
         for (int folder : foldersOf(unit)) {
-            for (; folder >= 0 && held_.count(folder) == 0; folder = space_.folders.parent[std::size_t(folder)]) {
+            for (; folder >= 0 && held_.count(folder) == 0; folder = prices_.parent[std::size_t(folder)]) {
                 if (std::find(added.begin(), added.end(), folder) != added.end())
                     break;
                 added.push_back(folder);
-                grows += space_.folders.price[std::size_t(folder)];
+                grows += prices_.price[std::size_t(folder)];
             }
         }
     }

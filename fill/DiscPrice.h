@@ -12,21 +12,22 @@
 
 class DiscPrice {
 public:
-    // `costs` by unit; both must outlive it.
-    DiscPrice(const DiscSpace &space, std::span<const std::int64_t> costs);
+    // `costs` by unit; it and `folders` must outlive it.
+    DiscPrice(std::int64_t overhead, const FolderPrices &folders, std::span<const std::int64_t> costs);
 
     void add(int unit);
     void remove(int unit);
     // What the estimate grows by if these units join.
     std::int64_t growth(std::span<const int> units) const;
-    std::int64_t estimate() const { return space_.overhead + costs_ + folders_ + offset_; }
+    std::int64_t estimate() const { return overhead_ + costs_ + folders_ + offset_; }
     // The disc as it stands was checked at `size`: the estimate is that from now on.
-    void checked(std::int64_t size) { offset_ = size - (space_.overhead + costs_ + folders_); }
+    void checked(std::int64_t size) { offset_ = size - (overhead_ + costs_ + folders_); }
 
 private:
     std::span<const int> foldersOf(int unit) const;
 
-    const DiscSpace &space_;
+    std::int64_t overhead_;
+    const FolderPrices &prices_;
     std::span<const std::int64_t> unitCosts_;
     std::int64_t costs_ = 0;
     std::int64_t folders_ = 0;

@@ -34,7 +34,8 @@ struct DiscSpace {
     // By unit, what a disc's check grows by at least when the unit joins it, whatever else the
     // disc holds; empty where nothing is known. Lets a disc be passed over without its check.
     std::vector<std::int64_t> leastGrowth{};
-    FolderPrices folders{};
+    // Made the first time a plan has discs over, as most plans never need them.
+    std::function<FolderPrices()> priceFolders{};
     // A checked size is a whole number of these: a disc checked within one of the room is full.
     std::int64_t sizeStep = 1;
 

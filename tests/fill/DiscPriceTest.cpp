@@ -78,10 +78,10 @@ TEST(DiscPrice, CountsEachFolderOnceWhateverTheOrder)
     }
     const Catalogue catalogue = catalogueOf(paths);
     ImagePlanning planning = isoImagePlanning(catalogue, std::int64_t(1) << 30);
-    const FolderPrices &prices = planning.space.folders;
+    const FolderPrices prices = planning.space.priceFolders();
     ASSERT_FALSE(prices.empty());
     for (int trial = 0; trial < 20; ++trial) {
-        DiscPrice price(planning.space, planning.unitCosts);
+        DiscPrice price(planning.space.overhead, prices, planning.unitCosts);
         std::multiset<int> held;
         std::int64_t costs = 0;
         const std::int64_t offset = trial * 100 - 700;
@@ -116,7 +116,8 @@ TEST(DiscPrice, ACheckSetsTheEstimate)
 {
     const Catalogue catalogue = catalogueOf({"a/b/one", "a/b/two", "a/c/three", "d/four"}, 300000);
     ImagePlanning planning = isoImagePlanning(catalogue, std::int64_t(1) << 30);
-    DiscPrice price(planning.space, planning.unitCosts);
+    const FolderPrices prices = planning.space.priceFolders();
+    DiscPrice price(planning.space.overhead, prices, planning.unitCosts);
     const std::vector<int> units{0, 2, 3};
     for (const int unit : units)
         price.add(unit);
