@@ -78,8 +78,8 @@ private:
     // Units that cost nothing only beside their data's first name, by that name's unit (leader,
     // follower), sorted: elsewhere they would store the data again, so they go with it.
     std::vector<std::pair<int, int>> followers_;
-    std::vector<int> itemUnits_;          // the unit of each item
-    std::vector<std::int64_t> itemSizes_; // largest first
+    std::vector<int> itemUnits_;                   // the unit of each item
+    std::vector<std::int64_t> itemSizes_;          // largest first
     std::optional<FolderPrices> folders_;          // made when first needed
     std::vector<std::optional<DiscPrice>> prices_; // by disc, while mending
     std::vector<std::size_t> unchecked_;           // discs that took units on their estimate

@@ -129,7 +129,8 @@ TEST(DiscImagePlan, AFullImageIsOptimal)
             {"albums/cover.jpg", 3000},
             {"notes.txt", 100}};
         for (const auto &[path, size] : files) {
-            catalogue.units.push_back({static_cast<int>(catalogue.files.size()), 1, static_cast<std::uint32_t>(path.size())});
+            catalogue.units.push_back(
+                {static_cast<int>(catalogue.files.size()), 1, static_cast<std::uint32_t>(path.size())});
             catalogue.add(path, size, 0, 0);
         }
         const std::int64_t room = discImageSize(catalogue, std::vector<int>{0}).bytes() + slack;

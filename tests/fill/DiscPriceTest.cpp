@@ -1,7 +1,7 @@
 // The estimate of a disc's size as units come and go: each folder priced once while anything
 // lies in it or below it, whatever the order, and the folders found by their paths on the disc.
-#include "fill/DiscImage.h"
 #include "fill/DiscPrice.h"
+#include "fill/DiscImage.h"
 #include "fill/FolderPrices.h"
 #include "fill/image/IsoImageSize.h"
 
@@ -18,7 +18,8 @@ Catalogue catalogueOf(const std::vector<std::string> &paths, std::int64_t size =
 {
     Catalogue catalogue;
     for (const std::string &path : paths) {
-        catalogue.units.push_back({static_cast<int>(catalogue.files.size()), 1, static_cast<std::uint32_t>(path.size())});
+        catalogue.units.push_back(
+            {static_cast<int>(catalogue.files.size()), 1, static_cast<std::uint32_t>(path.size())});
         catalogue.add(path, size, 0, 0);
     }
     return catalogue;
@@ -50,8 +51,7 @@ TEST(FolderPrices, FoldersAreTheirPathsOnTheDisc)
     const FolderPrices prices = isoFolderPrices(catalogue);
     ASSERT_EQ(prices.price.size(), 5u); // a, a/b, c, c/d, c/d/e
     const auto folderOf = [&](int unit) {
-        EXPECT_EQ(prices.unitStart[std::size_t(unit) + 1] - prices.unitStart[std::size_t(unit)],
-                  unit == 4 ? 0 : 1);
+        EXPECT_EQ(prices.unitStart[std::size_t(unit) + 1] - prices.unitStart[std::size_t(unit)], unit == 4 ? 0 : 1);
         return unit == 4 ? -1 : prices.unitFolders[std::size_t(prices.unitStart[std::size_t(unit)])];
     };
     EXPECT_EQ(folderOf(0), folderOf(2));
