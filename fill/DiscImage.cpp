@@ -4,6 +4,7 @@
 // check.
 #include "fill/DiscImage.h"
 
+#include "fill/FolderPrices.h"
 #include "fill/SizeText.h"
 #include "fill/image/IsoRules.h"
 
@@ -65,9 +66,12 @@ ImagePlanning isoImagePlanning(const Catalogue &catalogue, std::int64_t room)
         const std::int64_t cost = bytes > largestSize ? bytes : bytes / iso::sectorSize * iso::sectorSize;
         planning.unitCosts.push_back(cost);
     }
-    planning.space = {room, isoLeastOverhead(),
+    planning.space = {room,
+                      isoLeastOverhead(),
                       [&catalogue](std::span<const int> units) { return discImageSize(catalogue, units).bytes(); },
-                      leastDataSectors(catalogue)};
+                      leastDataSectors(catalogue),
+                      [&catalogue] { return isoFolderPrices(catalogue); },
+                      iso::sectorSize};
     return planning;
 }
 

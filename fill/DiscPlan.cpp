@@ -3,6 +3,7 @@
 // that the check finds over.
 #include "fill/DiscPlan.h"
 
+#include "fill/DiscPrice.h"
 #include "fill/SizeText.h"
 #include "fill/packing/DiscCountBounds.h"
 #include "fill/packing/FewestDiscs.h"
@@ -12,25 +13,6 @@
 #include <algorithm>
 #include <functional>
 #include <optional>
-
-std::int64_t roundedUp(std::int64_t size, std::int64_t block)
-{
-    const std::int64_t blocks = size / block + (size % block != 0 ? 1 : 0);
-    return blocks > largestSize / block ? largestSize + 1 : blocks * block;
-}
-
-std::vector<std::int64_t> blockRoundedCosts(const Catalogue &catalogue, std::int64_t block)
-{
-    std::vector<std::int64_t> costs;
-    costs.reserve(catalogue.units.size());
-    for (const Unit &unit : catalogue.units) {
-        std::int64_t cost = 0;
-        for (int file = unit.firstFile; file < unit.firstFile + unit.fileCount; ++file)
-            cost = std::min(largestSize + 1, cost + roundedUp(catalogue.files[std::size_t(file)].size, block));
-        costs.push_back(cost);
-    }
-    return costs;
-}
 
 namespace {
 
@@ -57,13 +39,24 @@ private:
     std::optional<int> dataLeader(int unit) const;
     void addDisc(std::vector<int> units, std::int64_t upperBound, std::int64_t plainBound);
     void count(Disc &disc) const;
+    // The disc's fill and files, without its check.
+    void tally(Disc &disc) const;
     // Discs from `from` on that the check finds over give units away, to other discs where they
     // pass the check or, with `mayAdd`, to new discs; the rest is not placed.
     void mend(std::size_t from, bool mayAdd);
-    // Takes what must leave a disc that the check finds over: a unit with its followers.
-    std::vector<int> takeOver(Disc &disc) const;
+    // The discs `over` give units away until each passes its check; the earliest that gave any
+    // lowers `firstGiving`.
+    void giveAway(std::span<const std::size_t> over, std::size_t &firstGiving, bool mayAdd, bool deferred);
+    static constexpr int deferredRounds = 2;
+    // Takes what must leave a disc whose size is about `estimate`, over the room: a unit with its
+    // followers.
+    std::vector<int> takeOver(Disc &disc, std::int64_t estimate) const;
+    // The estimate of a disc's size while mending, made when first needed.
+    DiscPrice &priceOf(std::size_t disc);
     // Onto the first disc where the group passes the check, else a new disc, else left out.
-    void place(std::vector<int> group, bool mayAdd);
+    // With `deferred`, a disc whose estimate says it fits takes the group unchecked: listed in
+    // unchecked_ to be checked once whatever else it takes.
+    void place(std::vector<int> group, bool mayAdd, bool deferred);
     SubsetSearchWatch searchWatch(int number) const;
     // What a disc of these units takes. The last units checked are remembered: a fill that
     // passed the check, or a unit taken in, is checked again as its disc is counted.
@@ -85,8 +78,11 @@ private:
     // Units that cost nothing only beside their data's first name, by that name's unit (leader,
     // follower), sorted: elsewhere they would store the data again, so they go with it.
     std::vector<std::pair<int, int>> followers_;
-    std::vector<int> itemUnits_;          // the unit of each item
-    std::vector<std::int64_t> itemSizes_; // largest first
+    std::vector<int> itemUnits_;                   // the unit of each item
+    std::vector<std::int64_t> itemSizes_;          // largest first
+    std::optional<FolderPrices> folders_;          // made when first needed
+    std::vector<std::optional<DiscPrice>> prices_; // by disc, while mending
+    std::vector<std::size_t> unchecked_;           // discs that took units on their estimate
     mutable std::vector<int> lastChecked_;
     mutable std::int64_t lastCheckedSize_ = -1; // none yet
 };
@@ -128,6 +124,11 @@ DiscPlan Planner::run() &&
         fewestDiscs();
     else
         fullestFirst();
+    // A disc as full as the check lets any be is optimal, whatever the costs' search proved.
+    if (space_.check)
+        for (Disc &disc : plan_.discs)
+            if (space_.room - disc.discSize < space_.sizeStep)
+                disc.upperBound = disc.plainBound = disc.fill;
     std::sort(plan_.tooLarge.begin(), plan_.tooLarge.end());
     std::sort(plan_.unplaced.begin(), plan_.unplaced.end());
     plan_.unitCosts = std::move(costs_);
@@ -188,6 +189,12 @@ std::int64_t Planner::discSize(std::span<const int> units, std::int64_t costs) c
 
 void Planner::count(Disc &disc) const
 {
+    tally(disc);
+    disc.discSize = discSize(disc.units, disc.fill);
+}
+
+void Planner::tally(Disc &disc) const
+{
     disc.fill = 0;
     disc.fileCount = 0;
     disc.filesSize = 0;
@@ -198,7 +205,6 @@ void Planner::count(Disc &disc) const
         for (int file = files.firstFile; file < files.firstFile + files.fileCount; ++file)
             disc.filesSize += catalogue_.files[std::size_t(file)].size;
     }
-    disc.discSize = discSize(disc.units, disc.fill);
 }
 
 void Planner::addDisc(std::vector<int> units, std::int64_t upperBound, std::int64_t plainBound)
@@ -339,8 +345,10 @@ void Planner::fewestDiscs()
     int lowerBound = 0;
     std::optional<DiscPlan> kept;
     for (const bool lowered : {false, true}) {
-        if (lowered && (excess == 0 || !watch_.keepGoing()))
-            break; // told to stop, the plan at hand is mended and kept
+        // Told to stop, the plan at hand is mended and kept; one with the fewest discs possible
+        // is not made again.
+        if (lowered && (excess == 0 || !watch_.keepGoing() || (kept && kept->minimal())))
+            break;
         plan_ = start;
         const std::int64_t capacity = space_.capacity() - (lowered ? excess : 0);
         const FewestDiscs fewest =
@@ -415,17 +423,76 @@ int Planner::placedBound() const
                     discCountBounds(placed, space_.capacity(), tunables_, static_cast<int>(plan_.discs.size())).best());
 }
 
+DiscPrice &Planner::priceOf(std::size_t at)
+{
+    if (prices_.size() <= at)
+        prices_.resize(plan_.discs.size());
+    std::optional<DiscPrice> &price = prices_[at];
+    if (!price) {
+        if (!folders_)
+            folders_ = space_.priceFolders ? space_.priceFolders() : FolderPrices{};
+        price.emplace(space_.overhead, *folders_, costs_);
+        for (const int unit : plan_.discs[at].units)
+            price->add(unit);
+        price->checked(plan_.discs[at].discSize);
+    }
+    return *price;
+}
+
 void Planner::mend(std::size_t from, bool mayAdd)
 {
     if (!space_.check)
         return;
-    std::vector<std::vector<int>> moving; // a unit with its followers, or a run of units that cost nothing
+    prices_.clear();
     std::size_t firstGiving = plan_.discs.size();
-    for (std::size_t at = from; at < plan_.discs.size(); ++at) {
+    std::vector<std::size_t> over;
+    for (std::size_t at = from; at < plan_.discs.size(); ++at)
+        if (plan_.discs[at].discSize > space_.room)
+            over.push_back(at);
+    // With folders priced, units move on the discs' estimates, and each disc that took some is
+    // checked once after a round; the last round checks every move, which leaves no disc over.
+    // Without, an estimate is the costs alone: too rough to move units on.
+    for (int round = 0; !over.empty(); ++round) {
+        const bool deferred = space_.priceFolders && round < deferredRounds;
+        giveAway(over, firstGiving, mayAdd, deferred);
+        std::sort(unchecked_.begin(), unchecked_.end());
+        unchecked_.erase(std::unique(unchecked_.begin(), unchecked_.end()), unchecked_.end());
+        over.clear();
+        for (const std::size_t at : unchecked_) {
+            Disc &disc = plan_.discs[at];
+            disc.discSize = discSize(disc.units, disc.fill);
+            priceOf(at).checked(disc.discSize);
+            if (disc.discSize > space_.room)
+                over.push_back(at);
+        }
+        unchecked_.clear();
+    }
+    // A disc that took units from an earlier one no longer bounds what comes after it.
+    for (std::size_t at = firstGiving + 1; at < plan_.discs.size(); ++at)
+        plan_.discs[at].upperBound = plan_.discs[at].plainBound = space_.capacity();
+}
+
+void Planner::giveAway(std::span<const std::size_t> over, std::size_t &firstGiving, bool mayAdd, bool deferred)
+{
+    std::vector<std::vector<int>> moving; // a unit with its followers, or a run of units that cost nothing
+    for (const std::size_t at : over) {
         Disc &disc = plan_.discs[at];
+        DiscPrice &price = priceOf(at);
         while (disc.discSize > space_.room && !disc.units.empty()) {
-            moving.push_back(takeOver(disc));
+            // Units leave until the estimate fits, or falls no more (names that cost nothing);
+            // then one check.
+            for (std::int64_t before = price.estimate(); before > space_.room && !disc.units.empty();) {
+                std::vector<int> group = takeOver(disc, before);
+                for (const int unit : group)
+                    price.remove(unit);
+                moving.push_back(std::move(group));
+                const std::int64_t after = price.estimate();
+                if (after >= before)
+                    break;
+                before = after;
+            }
             count(disc);
+            price.checked(disc.discSize);
             firstGiving = std::min(firstGiving, at);
         }
     }
@@ -433,16 +500,13 @@ void Planner::mend(std::size_t from, bool mayAdd)
         return costs_[std::size_t(a.front())] > costs_[std::size_t(b.front())];
     });
     for (std::vector<int> &group : moving)
-        place(std::move(group), mayAdd);
-    // A disc that took units from an earlier one no longer bounds what comes after it.
-    for (std::size_t at = firstGiving + 1; at < plan_.discs.size(); ++at)
-        plan_.discs[at].upperBound = plan_.discs[at].plainBound = space_.capacity();
+        place(std::move(group), mayAdd, deferred);
 }
 
-std::vector<int> Planner::takeOver(Disc &disc) const
+std::vector<int> Planner::takeOver(Disc &disc, std::int64_t estimate) const
 {
     // The smallest unit that covers the overshoot, else the largest.
-    const std::int64_t overshoot = disc.discSize - space_.room;
+    const std::int64_t overshoot = estimate - space_.room;
     auto chosen = disc.units.end();
     std::int64_t chosenCost = 0;
     bool covers = false;
@@ -465,7 +529,7 @@ std::vector<int> Planner::takeOver(Disc &disc) const
     // Only units that cost nothing are left, and their records alone are over: the last of them
     // go, as many as their share of the overshoot, so that thousands of names take a few checks.
     const std::size_t units = disc.units.size();
-    const auto records = static_cast<double>(std::max<std::int64_t>(1, disc.discSize - space_.overhead));
+    const auto records = static_cast<double>(std::max<std::int64_t>(1, estimate - space_.overhead));
     const auto share = static_cast<std::size_t>(static_cast<double>(overshoot) / records * static_cast<double>(units));
     const std::size_t taken = std::clamp<std::size_t>(share + 1, 1, units);
     group.assign(disc.units.end() - static_cast<std::ptrdiff_t>(taken), disc.units.end());
@@ -473,7 +537,7 @@ std::vector<int> Planner::takeOver(Disc &disc) const
     return group;
 }
 
-void Planner::place(std::vector<int> group, bool mayAdd)
+void Planner::place(std::vector<int> group, bool mayAdd, bool deferred)
 {
     std::int64_t cost = 0;
     for (const int unit : group)
@@ -490,12 +554,27 @@ void Planner::place(std::vector<int> group, bool mayAdd)
         // Where the check would fail anyway, it is not made: thousands of discs, each tried.
         if (space_.capacity() - disc.fill < cost || space_.room - disc.discSize < leastGrowth)
             continue;
+        DiscPrice &price = priceOf(at);
+        if (price.estimate() + price.growth(group) > space_.room)
+            continue;
         std::vector<int> units = disc.units;
         for (const int unit : group)
             units.insert(std::upper_bound(units.begin(), units.end(), unit), unit);
+        if (deferred) {
+            disc.units = std::move(units);
+            for (const int unit : group)
+                price.add(unit);
+            tally(disc);
+            disc.discSize = price.estimate();
+            unchecked_.push_back(at);
+            return;
+        }
         if (discSize(units, disc.fill + cost) <= space_.room) {
             disc.units = std::move(units);
+            for (const int unit : group)
+                price.add(unit);
             count(disc);
+            price.checked(disc.discSize);
             return;
         }
     }
@@ -508,8 +587,8 @@ void Planner::place(std::vector<int> group, bool mayAdd)
         // Names that cost nothing, too many for one disc: half and half.
         std::vector<int> second(group.begin() + static_cast<std::ptrdiff_t>(group.size() / 2), group.end());
         group.resize(group.size() / 2);
-        place(std::move(group), mayAdd);
-        place(std::move(second), mayAdd);
+        place(std::move(group), mayAdd, deferred);
+        place(std::move(second), mayAdd, deferred);
     } else {
         plan_.tooLarge.insert(plan_.tooLarge.end(), group.begin(), group.end());
     }

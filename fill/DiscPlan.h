@@ -71,8 +71,3 @@ struct PlanWatch {
 // fewest discs, gives units to other discs or a new one.
 DiscPlan planDiscs(const Catalogue &catalogue, std::vector<std::int64_t> unitCosts, const DiscRequest &request,
                    const FullestSubsetLimits &limits, const PlanWatch &watch);
-
-// `size` rounded up to whole blocks, or a value above every capacity when that overflows.
-std::int64_t roundedUp(std::int64_t size, std::int64_t block);
-// Each unit's files rounded up to whole blocks: what it takes on a disc without an image.
-std::vector<std::int64_t> blockRoundedCosts(const Catalogue &catalogue, std::int64_t block);

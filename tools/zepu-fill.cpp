@@ -1,5 +1,6 @@
 // zepu-fill: fills a disc, or disc after disc, as full as possible with the files at the given
 // paths, and prints which files go where.
+#include "fill/BlockCosts.h"
 #include "fill/DiscFiles.h"
 #include "fill/DiscImage.h"
 #include "fill/DiscPlan.h"

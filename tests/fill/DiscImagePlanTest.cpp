@@ -115,3 +115,40 @@ TEST(DiscImagePlan, RecordsAloneSpreadOverDiscs)
         EXPECT_EQ(placed, catalogue.units.size());
     }
 }
+
+// A disc whose image is within a sector of the room holds as much as any image can: optimal,
+// with either rule, though the search on the costs proved nothing of the sort.
+TEST(DiscImagePlan, AFullImageIsOptimal)
+{
+    for (const std::int64_t slack : {0, 1, 2047}) {
+        Catalogue catalogue;
+        // Three albums, each alone as large as a disc's image, and small files the costs
+        // would take beside any of them.
+        const std::vector<std::pair<std::string, std::int64_t>> files{
+            {"albums/album number 1/01 the first track.flac", 900000},
+            {"albums/album number 2/01 the first track.flac", 900000},
+            {"albums/album number 3/01 the first track.flac", 900000},
+            {"albums/cover.jpg", 3000},
+            {"notes.txt", 100}};
+        for (const auto &[path, size] : files) {
+            catalogue.units.push_back(
+                {static_cast<int>(catalogue.files.size()), 1, static_cast<std::uint32_t>(path.size())});
+            catalogue.add(path, size, 0, 0);
+        }
+        const std::int64_t room = discImageSize(catalogue, std::vector<int>{0}).bytes() + slack;
+        for (const DiscRule rule : {DiscRule::fullestFirst, DiscRule::fewestDiscs}) {
+            ImagePlanning planning = isoImagePlanning(catalogue, room);
+            const DiscPlan plan = planDiscs(catalogue, planning.unitCosts, {planning.space, 0, rule}, {}, searching);
+            int full = 0;
+            for (const Disc &disc : plan.discs) {
+                if (disc.units.size() == 1 && disc.units.front() < 3) {
+                    ++full;
+                    EXPECT_LT(room - disc.discSize, 2048);
+                    EXPECT_TRUE(disc.optimal()) << "slack " << slack;
+                    EXPECT_EQ(disc.provenShortfall(), std::int64_t(0));
+                }
+            }
+            EXPECT_EQ(full, 3) << "slack " << slack;
+        }
+    }
+}

@@ -1,6 +1,7 @@
 // Disc after disc against enumerating every subset of what is left: each disc the fullest,
 // with blocks and units, and the units that are empty, too large or not placed.
 #include "fill/DiscPlan.h"
+#include "fill/BlockCosts.h"
 #include "fill/DiscImage.h"
 #include "tests/fill/CheckedPlan.h"
 #include "tests/fill/packing/FewestDiscsOracle.h"
