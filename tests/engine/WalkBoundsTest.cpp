@@ -147,9 +147,9 @@ TEST(SharedStep, RulesOutTheCountsWhoseRemaindersMissTheRange)
 
 class ReachForms : public testing::TestWithParam<SuffixReach::Form> {};
 
-// Grown one size at a time, the reach answers for every suffix it covers: exactly as a list,
-// and as a bitset never "none" where a sum lies in the range, nor "some" where no sum of any
-// covered suffix does.
+// Grown one size at a time, the reach answers for every suffix it covers: exactly as a list and
+// as a bitset with marks per sum, which fit the budget here; with marks per word never "none"
+// where a sum lies in the range, nor "some" where no sum of any covered suffix does.
 TEST_P(ReachForms, AnswersForEverySuffixItCovers)
 {
     std::mt19937_64 random(11);
@@ -178,7 +178,7 @@ TEST_P(ReachForms, AnswersForEverySuffixItCovers)
                     const bool answer = reach.possiblyBetween(index, floor, ceiling);
                     const std::string where = "trial " + std::to_string(trial) + " index " + std::to_string(index) +
                                               " (" + std::to_string(floor) + ", " + std::to_string(ceiling) + "]";
-                    if (GetParam() == SuffixReach::Form::listOnly) {
+                    if (GetParam() != SuffixReach::Form::bitsetMarkedPerWord) {
                         EXPECT_EQ(answer, expected) << where;
                     } else if (expected) {
                         EXPECT_TRUE(answer) << where;
@@ -194,7 +194,7 @@ TEST_P(ReachForms, AnswersForEverySuffixItCovers)
 
 INSTANTIATE_TEST_SUITE_P(Forms, ReachForms,
                          testing::Values(SuffixReach::Form::listOnly, SuffixReach::Form::bitsetOnly,
-                                         SuffixReach::Form::automatic));
+                                         SuffixReach::Form::automatic, SuffixReach::Form::bitsetMarkedPerWord));
 
 // Every sum that some suffix makes is found at its own place, also where sizes in clusters
 // leave long stretches of empty words that growing the bitset passes over.
@@ -219,22 +219,39 @@ TEST(SuffixReach, BitsetKeepsEverySumOfEverySuffix)
     }
 }
 
-TEST(SuffixReach, BitsetWordsAnswerExactlyWhereTheRangeTakesThemWhole)
+// Sums 0, 1, 64 (from index 1 on) and 65, 128 + 1 (with index 0): the word of 64 to 127 holds
+// 64 and 65, made from index 1 and index 0 on. With a mark per word, 65 alone in a range is
+// unsure; with a mark per sum, the budget allowing it, it is known to need index 0.
+TEST(SuffixReach, BitsetWordsAnswerExactlyWhereTheRangeTakesThemWholeAndSumsAlways)
 {
-    // Sums 0, 1, 64 (from index 1 on) and 65, 128 + 1 (with index 0): the word of 64 to 127
-    // holds 64 and 65, made from index 1 and index 0 on.
     const Sizes sizes{1, 64, 128};
-    MemoryBudget budget(plenty);
-    SuffixReach reach(sizes, 300, 1, budget, SuffixReach::Form::bitsetOnly);
+    for (const auto form : {SuffixReach::Form::bitsetMarkedPerWord, SuffixReach::Form::bitsetOnly}) {
+        const bool perSum = form == SuffixReach::Form::bitsetOnly;
+        MemoryBudget budget(plenty);
+        SuffixReach reach(sizes, 300, 1, budget, form);
+        while (reach.grow(always) == SuffixReach::Growth::grown) {
+        }
+        ASSERT_EQ(reach.first(), 0);
+        EXPECT_TRUE(reach.possiblyBetween(1, 63, 127));  // the whole word: 64 from index 1 on
+        EXPECT_FALSE(reach.possiblyBetween(2, 63, 127)); // nothing there from index 2 on
+        EXPECT_FALSE(reach.possiblyBetween(1, 65, 127)); // no sum in 66 .. 127 at all
+        EXPECT_EQ(reach.possiblyBetween(1, 64, 65), !perSum) << perSum;
+        EXPECT_TRUE(reach.possiblyBetween(0, 64, 65));
+        EXPECT_TRUE(reach.possiblyBetween(2, 127, 193));
+        EXPECT_EQ(reach.possiblyBetween(2, 128, 192), !perSum) << perSum; // 129 from 0 on, 192 from 1
+        EXPECT_FALSE(reach.possiblyBetween(2, 129, 300));                 // 192 and 193 need index 1 or 0
+    }
+    // Where marks per sum do not fit the budget but marks per word do, the bitset has those.
+    const std::int64_t limit = 1 << 16;
+    const std::size_t perWordOnly = DenseReach::bytesFor(limit, 1, DenseReach::Marks::perWord) + 4096;
+    ASSERT_LT(perWordOnly, DenseReach::bytesFor(limit, 1, DenseReach::Marks::perSum));
+    MemoryBudget small(perWordOnly);
+    SuffixReach reach(sizes, limit, 1, small, SuffixReach::Form::bitsetOnly);
     while (reach.grow(always) == SuffixReach::Growth::grown) {
     }
     ASSERT_EQ(reach.first(), 0);
-    EXPECT_TRUE(reach.possiblyBetween(1, 63, 127));  // the whole word: 64 from index 1 on
-    EXPECT_FALSE(reach.possiblyBetween(2, 63, 127)); // nothing there from index 2 on
-    EXPECT_FALSE(reach.possiblyBetween(1, 65, 127)); // no sum in 66 .. 127 at all
-    EXPECT_TRUE(reach.possiblyBetween(1, 64, 65));   // 65 is made only with index 0: unsure
-    EXPECT_TRUE(reach.possiblyBetween(2, 127, 193));
-    EXPECT_FALSE(reach.possiblyBetween(2, 129, 300)); // 192 and 193 need index 1 or 0
+    EXPECT_TRUE(reach.possiblyBetween(1, 64, 65)); // unsure again
+    EXPECT_FALSE(reach.possiblyBetween(1, 65, 127));
 }
 
 TEST(SuffixReach, StopsGrowingWhereTheBudgetEndsAndKeepsWhatItCovers)
