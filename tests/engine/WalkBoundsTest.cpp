@@ -7,8 +7,10 @@
 #include "engine/bounds/MemoryBudget.h"
 #include "engine/bounds/NearRoundSizes.h"
 #include "engine/bounds/SharedStep.h"
+#include "engine/bounds/SizeClassCounts.h"
 #include "engine/bounds/SmallSubsetSums.h"
 #include "engine/bounds/SuffixReach.h"
+#include "engine/bounds/WholeUnitsFill.h"
 #include "tests/support/SubsetSumOracle.h"
 
 #include <gtest/gtest.h>
@@ -611,6 +613,76 @@ TEST(NearRoundSizes, AppliesOnlyWhereTheOffsetsStaySmall)
     const NearRoundSizes none(Sizes(110, 9 * 1024), 2000000);
     EXPECT_TRUE(none.possiblyBetween(0, 1, 2));
     EXPECT_EQ(none.largestAtMost(2000000), 2000000);
+}
+
+// Whole units of 1000, 1024 or 4096 bytes, and up to three small files besides them: where the
+// split applies, it gives the largest fill itself.
+TEST(WholeUnitsFill, IsTheLargestFillWhereMostSizesAreWholeUnits)
+{
+    std::mt19937_64 random(41);
+    const auto pick = [&random](std::int64_t low, std::int64_t high) {
+        return std::uniform_int_distribution<std::int64_t>(low, high)(random);
+    };
+    int applied = 0;
+    for (int trial = 0; trial < 300; ++trial) {
+        const std::int64_t units[] = {1000, 1024, 4096};
+        const std::int64_t unit = units[trial % 3];
+        Sizes sizes;
+        for (int file = 0, wholes = static_cast<int>(pick(1, 12)); file < wholes; ++file)
+            sizes.push_back(unit * pick(1, 40));
+        for (int file = 0, rest = static_cast<int>(pick(0, 3)); file < rest; ++file)
+            sizes.push_back(pick(1, trial % 2 ? 60 : 3 * unit));
+        std::shuffle(sizes.begin(), sizes.end(), random);
+        const std::int64_t limit = pick(0, total(sizes));
+        MemoryBudget budget(plenty);
+        const auto largest = largestFillByWholeUnits(sizes, limit, budget);
+        if (!largest)
+            continue;
+        ++applied;
+        EXPECT_EQ(*largest, fullestByEnumeration(sizes, limit)) << "trial " << trial << " limit " << limit;
+        EXPECT_EQ(budget.left(), plenty); // the bitsets are gone
+    }
+    EXPECT_GT(applied, 150);
+}
+
+TEST(WholeUnitsFill, NotFoundWithoutWholeUnitsOrBeyondTheBudget)
+{
+    // Whole GiB and small files: two bitsets of a few words each instead of 2^34 bits.
+    const std::int64_t gib = std::int64_t(1) << 30;
+    const Sizes sizes{3 * gib, 5 * gib, 7 * gib, 11 * gib, 1234, 5678, 91011};
+    MemoryBudget budget(plenty);
+    EXPECT_EQ(largestFillByWholeUnits(sizes, 16 * gib - 1, budget), 15 * gib + 1234 + 5678 + 91011);
+    EXPECT_EQ(largestFillByWholeUnits(sizes, 15 * gib + 6000, budget), 15 * gib + 5678);
+    MemoryBudget none(16);
+    EXPECT_FALSE(largestFillByWholeUnits(sizes, 16 * gib - 1, none));
+    // Odd sizes share no unit; whole units of two bytes only halve the range.
+    EXPECT_FALSE(largestFillByWholeUnits(Sizes{3, 5, 7001, 90001}, 50000, budget));
+    EXPECT_FALSE(largestFillByWholeUnits(Sizes{6, 10, 7002, 90002, 1, 3}, 50000, budget));
+}
+
+// Split anywhere, the bound from two classes never falls below the largest fill; with a few
+// large files among tiny ones, the count of large ones that fit makes it the largest fill.
+TEST(SizeClassCounts, NeverBelowTheLargestFillAndCountsTheLargeFilesThatFit)
+{
+    std::mt19937_64 random(43);
+    for (int trial = 0; trial < 400; ++trial) {
+        const Sizes sizes = shapedSizes(random, 1 + trial % 12, trial);
+        const std::int64_t limit = std::uniform_int_distribution<std::int64_t>(0, total(sizes))(random);
+        const std::int64_t bound = largestFillBySizeClasses(sizes, limit);
+        EXPECT_GE(bound, fullestByEnumeration(sizes, limit)) << "trial " << trial << " limit " << limit;
+        EXPECT_LE(bound, limit);
+    }
+    // Eleven files of 2350 bytes and a few more, eleven of 1 to 9 bytes, onto 10,000: at most
+    // four large ones fit (their five smallest take 11,760), so the four largest with every small
+    // one (9,434 and 48 bytes) is the largest fill; counted over all sizes at once, fifteen files
+    // fit, whose largest take more than the limit.
+    Sizes sizes;
+    for (int file = 0; file < 11; ++file)
+        sizes.push_back(2350 + file);
+    for (int file = 0; file < 11; ++file)
+        sizes.push_back(1 + file % 9);
+    EXPECT_EQ(largestFillBySizeClasses(sizes, 10000), 2357 + 2358 + 2359 + 2360 + 45 + 1 + 2);
+    EXPECT_EQ(largestFillBySizeClasses(sizes, 10000), fullestByEnumeration(sizes, 10000));
 }
 
 } // namespace
