@@ -18,8 +18,10 @@ constexpr double nanosPerNewWord = 1;
 constexpr double nanosPerNewMarkedWord = 64;
 // Marks per sum are a byte each: fresh memory, whose pages cost more to take than the bitset
 // costs to grow, and a mark to write for every new sum. Beyond this many they cost more than
-// their exact answers save on the folders measured (a hundred megabytes of them took seconds).
-constexpr std::size_t mostMarksPerSum = std::size_t(32) << 20;
+// their exact answers saved on the catalogues measured (a hundred megabytes of them took
+// seconds; some thirty, for whole megabytes plus noise counted in coarse units onto 650 MB,
+// half as long again as marks per word).
+constexpr std::size_t mostMarksPerSum = std::size_t(8) << 20;
 
 nanoseconds nanos(double count)
 {

@@ -14,8 +14,11 @@ using Sum = std::int64_t;
 
 // The words both bitsets walk over, summed over their sizes: a few hundredths of a second.
 constexpr std::uint64_t mostWordSteps = std::uint64_t(1) << 27;
-// The two bitsets together take at most this share of the words one over the whole range takes.
+// The two bitsets together take at most this share of the words one over the whole range takes,
+// and at most 8 MB: computed before the walk, they must cost little where the walk would settle
+// the catalogue alone (split archives, whose last volumes add up to hundreds of megabytes).
 constexpr std::uint64_t fewerWordsBy = 8;
+constexpr std::uint64_t mostWords = std::uint64_t(1) << 20;
 
 struct Split {
     Sum unit = 0;
@@ -106,7 +109,7 @@ std::optional<std::int64_t> largestFillByWholeUnits(std::span<const std::int64_t
             if (split.wordSteps < best.wordSteps)
                 best = std::move(split);
         }
-    if (best.wordSteps > mostWordSteps || best.words * fewerWordsBy > wholeRangeWords)
+    if (best.wordSteps > mostWordSteps || best.words > mostWords || best.words * fewerWordsBy > wholeRangeWords)
         return std::nullopt;
     const auto grant = MemoryGrant::take(budget, static_cast<std::size_t>(best.words * sizeof(std::uint64_t)));
     if (!grant)

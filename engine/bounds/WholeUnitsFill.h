@@ -13,7 +13,7 @@
 #include <span>
 
 // Empty where no power of two or of ten leaves a rest small enough for both bitsets to be
-// quick and to take far fewer bits than one over the whole range would, or where their memory
+// quick, small, and far fewer bits than one over the whole range, or where their memory
 // is not within the budget or cannot be had. `limit` >= 0.
 std::optional<std::int64_t> largestFillByWholeUnits(std::span<const std::int64_t> sizes, std::int64_t limit,
                                                     MemoryBudget &budget);
