@@ -3,6 +3,7 @@
 
 #include "subsetsum/SumBits.h"
 
+#include <algorithm>
 #include <limits>
 #include <new>
 #include <numeric>
@@ -42,7 +43,7 @@ Split splitBy(std::span<const Sum> sizes, Sum limit, Sum unit)
             split.wholes.push_back(size / unit);
         } else {
             split.rest.push_back(size);
-            restTotal += size;
+            restTotal = std::min(restTotal + size, limit); // only up to the limit matters
             divisor = std::gcd(divisor, size);
         }
     }
@@ -52,8 +53,7 @@ Split splitBy(std::span<const Sum> sizes, Sum limit, Sum unit)
     for (Sum &size : split.rest)
         size /= split.restDivisor;
     const auto wholeWords = SumBits::wordsFor(static_cast<std::uint64_t>(limit / unit));
-    const auto restWords =
-        SumBits::wordsFor(static_cast<std::uint64_t>(std::min(restTotal, limit) / split.restDivisor));
+    const auto restWords = SumBits::wordsFor(static_cast<std::uint64_t>(restTotal / split.restDivisor));
     split.words = wholeWords + restWords;
     split.wordSteps = wholeWords * split.wholes.size() + restWords * split.rest.size();
     return split;
@@ -75,8 +75,8 @@ Sum largestOfPairs(const Split &best, Sum limit)
     const auto wholeTop = static_cast<std::uint64_t>(limit / best.unit);
     Sum restTotal = 0;
     for (const Sum size : best.rest)
-        restTotal += size;
-    const auto restTop = static_cast<std::uint64_t>(std::min(restTotal, limit / best.restDivisor));
+        restTotal = std::min(restTotal + size, limit / best.restDivisor);
+    const auto restTop = static_cast<std::uint64_t>(restTotal);
     const auto wholes = sumsOf(best.wholes, wholeTop);
     const auto rest = sumsOf(best.rest, restTop);
     Sum largest = 0;
