@@ -13,6 +13,8 @@ FAT32_LIMIT = 4294967295  # the largest file FAT32 holds
 
 # Targets as a user types them into the window: a number with "MB", so 4.7 GB is 4812.8 MB.
 TARGETS = {
+    "1.44 MB": 1474560,  # a floppy disk to the byte
+    "100 MB": 100 * MB,
     "650 MB": 650 * MB,
     "700 MB": 700 * MB,
     "4.7 GB": 4700000000,
@@ -21,6 +23,10 @@ TARGETS = {
     "25,025,314,816": 25025314816,  # a single-layer Blu-ray to the byte
     "50 GB": 50000000000,
     "50,050,629,632": 50050629632,  # a dual-layer Blu-ray to the byte
+    "2 GiB": 2 * GB,
+    "4 GiB - 1": FAT32_LIMIT,
+    "16 GB": 16000000000,
+    "100 GB": 100000000000,
 }
 # The targets every folder and family is run onto.
 MEDIA = ["650 MB", "700 MB", "4.7 GB", "8.5 GB", "25 GB", "25,025,314,816", "50 GB"]
@@ -191,6 +197,79 @@ def cd_rips(rng, n):
     return [uniform(rng, 690e6, 700e6) for _ in range(n)]
 
 
+def tv_episodes(rng, n):
+    # Episodes of 350 to 1,400 MB, each with its subtitles of 20 to 90 KB.
+    sizes = []
+    while len(sizes) < n:
+        sizes += [uniform(rng, 350 * MB, 1400 * MB), uniform(rng, 20 * KB, 90 * KB)]
+    return sizes[:n]
+
+
+def virtual_machines(rng, n):
+    # Disk images and snapshots in whole GiB of 1 to 8; one file in five a few KB to 60 MB
+    # (configurations, logs, memory states).
+    return [uniform(rng, 4 * KB, 60 * MB) if rng.random() < 0.2 else uniform(rng, 1, 8) * GB for _ in range(n)]
+
+
+def raw_bursts(rng, n):
+    # Bursts of 5 to 30 raw frames of 20 to 30 MB, the frames of a burst within 200 bytes of
+    # each other.
+    sizes = []
+    while len(sizes) < n:
+        frame = uniform(rng, 20 * MB, 30 * MB)
+        sizes += [frame + uniform(rng, -100, 100) for _ in range(uniform(rng, 5, 30))]
+    return sizes[:n]
+
+
+def powers_of_three(rng, n):
+    # Powers of three from 3^4 to 3^20, each up to 7 bytes off.
+    return [3 ** uniform(rng, 4, 20) + uniform(rng, -7, 7) for _ in range(n)]
+
+
+def fibonacci_tens(rng, n):
+    # Ten times the Fibonacci numbers from F(10) to F(40), each up to 7 bytes off.
+    fibonacci = [0, 1]
+    while len(fibonacci) <= 40:
+        fibonacci.append(fibonacci[-1] + fibonacci[-2])
+    return [10 * fibonacci[uniform(rng, 10, 40)] + uniform(rng, -7, 7) for _ in range(n)]
+
+
+def mp3_bitrates(rng, n):
+    # Two to ten minutes at 16,000 or 40,000 bytes a second, with one of three tags.
+    tags = (4096, 45231, 128 * KB)
+    return [rng.choice((16000, 40000)) * uniform(rng, 120, 600) + rng.choice(tags) for _ in range(n)]
+
+
+def two_clusters(rng, n):
+    # 40 files near 100 MB and the rest near 37 MB, each within 50 KB.
+    large = min(40, n)
+    sizes = [100 * MB + uniform(rng, -50 * KB, 50 * KB) for _ in range(large)]
+    sizes += [37 * MB + uniform(rng, -50 * KB, 50 * KB) for _ in range(n - large)]
+    rng.shuffle(sizes)
+    return sizes
+
+
+def round_decimal_with_others(rng, n):
+    # Four in five sizes 1, 2 or 5 times a power of ten from 10 KB to 5 GB, up to 7 bytes off;
+    # the others anything from 4 KB to 2 GB.
+    return [(1, 2, 5)[uniform(rng, 0, 2)] * 10 ** uniform(rng, 4, 9) + uniform(rng, -7, 7) if uniform(rng, 1, 5) < 5
+            else uniform(rng, 4096, 2 ** 31) for _ in range(n)]
+
+
+def whole_gib_and_small(rng, n):
+    # Forty files of 1 to 64 whole GiB, the rest small files of under 30 MB in all.
+    large = min(40, n)
+    sizes = [uniform(rng, 1, 64) * GB for _ in range(large)]
+    sizes += [uniform(rng, 1, 30 * MB // max(1, n - large)) for _ in range(n - large)]
+    rng.shuffle(sizes)
+    return sizes
+
+
+def first_cluster_less_one(sizes):
+    """The sum of the files near 100 MB, less a byte: every fill of them but one is short."""
+    return sum(size for size in sizes if size > 50 * MB) - 1
+
+
 REALISTIC = [music, lossless_audio, photos, raw_photos, ebooks, mixed, videos, iso_images, hd_films,
              camera_recordings, podcasts, dvd_video, bluray_streams, blocks_of_4096]
 
@@ -215,6 +294,26 @@ HARD = [
     (binary_multiples, [254], MEDIA),
     (round_decimal, [254], MEDIA),
     (round_with_others, [254], MEDIA),
+]
+
+
+# Folders of the shapes users have, each with the targets it kept the search waiting on; their
+# goal depends on the plain program's time, which is run beside them.
+REALISTIC_WITH_DP = [
+    (tv_episodes, ["700 MB", "2 GiB", "4.7 GB", "8.5 GB", "16 GB", "25 GB"]),
+    (virtual_machines, ["4 GiB - 1", "4.7 GB", "8.5 GB", "16 GB", "25 GB", "50 GB", "100 GB"]),
+    (raw_bursts, ["650 MB", "4.7 GB", "8.5 GB"]),
+]
+
+# Constructed families from the same principles: sizes sharing a structure plus noise, and a few
+# large files among many small ones. A target may be a function of the sizes.
+CONSTRUCTED = [
+    (powers_of_three, ["1.44 MB", "100 MB", "650 MB"]),
+    (fibonacci_tens, ["1.44 MB", "100 MB", "650 MB"]),
+    (mp3_bitrates, ["100 MB", "650 MB"]),
+    (two_clusters, ["650 MB", first_cluster_less_one]),
+    (round_decimal_with_others, ["100 MB", "650 MB", "4.7 GB", "4 GiB - 1"]),
+    (whole_gib_and_small, ["16 GB", "25 GB", "50 GB", "100 GB"]),
 ]
 
 

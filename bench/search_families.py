@@ -67,10 +67,10 @@ def search(tool, options, limit, sizes):
     return Run([tool, "--max", str(limit)] + [str(size) for size in sizes], options.timeout, limit)
 
 
-def plain_dp(options, limit, sizes, folder):
+def plain_dp(options, limit, sizes, folder, folder_dp=False):
     """The program's run, or None where its bitset would pass --dp-bytes or it is not asked for."""
     divisor = math.gcd(*sizes)
-    if options.no_dp or (folder and not options.folders_dp) or limit // divisor // 8 > options.dp_bytes:
+    if options.no_dp or (folder and not (options.folders_dp or folder_dp)) or limit // divisor // 8 > options.dp_bytes:
         return None
     return Run([options.dp, str(limit)] + [str(size) for size in sizes], options.timeout)
 
@@ -78,19 +78,24 @@ def plain_dp(options, limit, sizes, folder):
 def verdict(walk, dp, folder):
     if not walk.finished:
         return "over"
+    if folder and dp is not None:
+        # Under a second where the program takes under two; never longer than it beyond.
+        if walk.cpu < FOLDER_SECONDS:
+            return "met"
+        return "met" if not dp.finished or (dp.cpu >= 2 * FOLDER_SECONDS and walk.cpu <= dp.cpu) else "over"
     if folder or dp is None:
         return "met" if walk.cpu < (FOLDER_SECONDS if folder else FAMILY_SECONDS) else "over"
     # A program stopped at the timeout took longer than the search did.
     return "met" if not dp.finished or walk.cpu <= FAMILY_RATIO * max(dp.cpu, 1e-3) else "over"
 
 
-def run_case(options, name, limit, sizes, folder):
+def run_case(options, name, limit, sizes, folder, folder_dp=False):
     if sum(sizes) <= limit:
         print(f"{name:40} (every file fits: no search in the window)", flush=True)
         return
     base = search(options.baseline, options, limit, sizes) if options.baseline else None
     walk = search(options.tool, options, limit, sizes)
-    dp = plain_dp(options, limit, sizes, folder)
+    dp = plain_dp(options, limit, sizes, folder, folder_dp)
     columns = [f"{name:40}", walk.figures(options.timeout)]
     if options.baseline:
         same = "same" if base.output == walk.output else "differs" if base.finished and walk.finished else ""
@@ -125,6 +130,31 @@ def families(options):
                     run_case(options, name, shapes.TARGETS[target], shapes.catalogue(shape, count), False)
 
 
+def target_of(target, sizes):
+    return (target.__name__, target(sizes)) if callable(target) else (target, shapes.TARGETS[target])
+
+
+def constructed(options):
+    header(options, "constructed family")
+    for shape, targets in shapes.CONSTRUCTED:
+        sizes = shapes.catalogue(shape, 254)
+        for target in targets:
+            target_name, limit = target_of(target, sizes)
+            name = f"{shape.__name__} -> {target_name}"
+            if options.only in name:
+                run_case(options, name, limit, sizes, False)
+
+
+def folders_with_dp(options):
+    header(options, "folder of 254 files, beside the program")
+    for shape, targets in shapes.REALISTIC_WITH_DP:
+        sizes = shapes.catalogue(shape, 254)
+        for target in targets:
+            name = f"{shape.__name__} -> {target}"
+            if options.only in name:
+                run_case(options, name, shapes.TARGETS[target], sizes, True, folder_dp=True)
+
+
 def folders(options):
     header(options, "folder of 254 files")
     for shape in shapes.REALISTIC:
@@ -148,10 +178,16 @@ def main():
                         help="run the program beside the folders too (their goal does not depend on it)")
     parser.add_argument("--timeout", type=float, default=60, help="seconds before a run is stopped")
     parser.add_argument("--only", default="", help="run only the cases whose name contains this")
-    parser.add_argument("--set", choices=["hard", "realistic", "all"], default="all")
+    parser.add_argument("--set", choices=["hard", "constructed", "realistic", "shaped", "all"], default="all",
+                        help="hard: the families settled before; constructed and shaped: the families and the "
+                             "folders shaped like users' that are measured beside the program")
     options = parser.parse_args()
     if options.set in ("hard", "all"):
         families(options)
+    if options.set in ("constructed", "all"):
+        constructed(options)
+    if options.set in ("shaped", "all"):
+        folders_with_dp(options)
     if options.set == "all":
         print()
     if options.set in ("realistic", "all"):

@@ -56,9 +56,13 @@ bool LastIndexMarks::anyAtLeast(std::size_t begin, std::size_t end, std::uint8_t
     const std::uint8_t *marks = marks_.data();
     for (int level = -1; begin < end; ++level) {
         if (level == levelCount - 1) {
-            for (std::size_t at = begin; at < end; ++at)
-                if (marks[at] >= need)
+            // The top level is padded to whole groups: 64 at a time.
+            for (std::size_t group = begin / 64; group <= (end - 1) / 64; ++group) {
+                const auto from = group == begin / 64 ? static_cast<unsigned>(begin % 64) : 0U;
+                const auto to = group == (end - 1) / 64 ? static_cast<unsigned>((end - 1) % 64 + 1) : 64U;
+                if (anyInGroup(marks + 64 * group, from, to, need))
                     return true;
+            }
             return false;
         }
         const std::size_t first = begin / 64;

@@ -34,6 +34,8 @@ public:
     }
     // The largest of the 64 marks from 64 * group on; 0 when all of them are.
     std::uint8_t largestOfSixtyFour(std::size_t group) const { return levels_[0][group]; }
+    // The largest of the 4096 marks from 4096 * group on.
+    std::uint8_t largestOf4096(std::size_t group) const { return levels_[1][group]; }
     // Whether some of the marks [begin .. end) is at least `need`.
     bool anyAtLeast(std::size_t begin, std::size_t end, std::uint8_t need) const;
 

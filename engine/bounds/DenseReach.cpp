@@ -1,7 +1,8 @@
-// The dense reach: a bitset of sums grown by shifted copies, with marks per word.
+// The dense reach: a bitset of sums grown by shifted copies, with marks per sum or per word.
 #include "engine/bounds/DenseReach.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace {
 constexpr std::size_t wordsBetweenQuestions = std::size_t(1) << 12;
@@ -19,17 +20,18 @@ std::uint64_t DenseReach::wordsFor(std::int64_t limit, std::int64_t divisor)
     return SumBits::wordsFor(static_cast<std::uint64_t>(limit / divisor));
 }
 
-std::size_t DenseReach::bytesFor(std::int64_t limit, std::int64_t divisor)
+std::size_t DenseReach::bytesFor(std::int64_t limit, std::int64_t divisor, Marks marks)
 {
     const auto words = static_cast<std::size_t>(wordsFor(limit, divisor));
-    return words * sizeof(std::uint64_t) + LastIndexMarks::bytesFor(words);
+    return words * sizeof(std::uint64_t) + LastIndexMarks::bytesFor(marks == Marks::perSum ? 64 * words : words);
 }
 
-DenseReach::DenseReach(std::int64_t limit, std::int64_t divisor, int count, const KeepGoing &keepGoing)
-    : divisor_(divisor), top_(static_cast<std::uint64_t>(limit / divisor))
+DenseReach::DenseReach(std::int64_t limit, std::int64_t divisor, int count, Marks marks, const KeepGoing &keepGoing)
+    : divisor_(divisor), marks_(marks), top_(static_cast<std::uint64_t>(limit / divisor))
 {
+    const auto words = static_cast<std::size_t>(wordsFor(limit, divisor));
     auto bits = SumBits::ofNoSizes(top_, keepGoing);
-    if (!bits || !firstMarks_.reset(static_cast<std::size_t>(wordsFor(limit, divisor)), keepGoing))
+    if (!bits || !firstMarks_.reset(perSum() ? 64 * words : words, keepGoing))
         return;
     bits_ = std::move(*bits);
     record(0, static_cast<std::uint8_t>(count + 1));
@@ -62,21 +64,41 @@ struct MarkingNewWords : PlainGrowth {
     }
 };
 
+// The same with a mark per sum: each sum made for the first time gets the new size's, and 64
+// words lie in 4096 marks.
+struct MarkingNewSums : PlainGrowth {
+    LastIndexMarks &marks;
+    std::uint8_t mark;
+
+    bool emptyGroup(std::uint64_t group) const { return marks.largestOf4096(static_cast<std::size_t>(group)) == 0; }
+    void adding(std::uint64_t at, std::uint64_t before, std::uint64_t moved)
+    {
+        for (std::uint64_t fresh = moved & ~before; fresh != 0; fresh &= fresh - 1)
+            marks.raise(static_cast<std::size_t>(at * 64 + static_cast<unsigned>(std::countr_zero(fresh))), mark);
+    }
+};
+
 } // namespace
 
 bool DenseReach::add(int index, std::int64_t size, const KeepGoing &keepGoing)
 {
     KeepGoingEvery asking(keepGoing, wordsBetweenQuestions);
-    MarkingNewWords marking{{}, firstMarks_, static_cast<std::uint8_t>(index + 1)};
+    const auto mark = static_cast<std::uint8_t>(index + 1);
+    const auto shift = static_cast<std::uint64_t>(size / divisor_);
     // Each size ends on a question too: sizes that take few words come many at a time.
-    return bits_.add(static_cast<std::uint64_t>(size / divisor_), asking, marking) && keepGoing();
+    if (perSum()) {
+        MarkingNewSums marking{{}, firstMarks_, mark};
+        return bits_.add(shift, asking, marking) && keepGoing();
+    }
+    MarkingNewWords marking{{}, firstMarks_, mark};
+    return bits_.add(shift, asking, marking) && keepGoing();
 }
 
 void DenseReach::record(std::int64_t sum, std::uint8_t mark)
 {
     const std::uint64_t unit = static_cast<std::uint64_t>(sum / divisor_);
     bits_.insert(unit);
-    firstMarks_.raise(static_cast<std::size_t>(unit / 64), mark);
+    firstMarks_.raise(static_cast<std::size_t>(perSum() ? unit : unit / 64), mark);
 }
 
 DenseReach::Answer DenseReach::inWord(std::uint64_t word, std::uint64_t mask, std::uint8_t need) const
@@ -99,6 +121,8 @@ bool DenseReach::possiblyBetween(int index, std::int64_t floor, std::int64_t cei
     if (low > high)
         return false;
     const auto need = static_cast<std::uint8_t>(index + 1);
+    if (perSum())
+        return firstMarks_.anyAtLeast(static_cast<std::size_t>(low), static_cast<std::size_t>(high + 1), need);
     const std::uint64_t lowWord = low / 64;
     const std::uint64_t highWord = high / 64;
     const auto lowBit = static_cast<unsigned>(low % 64);

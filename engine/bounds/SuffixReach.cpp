@@ -10,10 +10,18 @@ using Entry = MarkedSums::Entry;
 using std::chrono::nanoseconds;
 
 // About what merging one listed sum takes with its share of the new list's memory, what
-// walking one word of the bitset takes, and what touching a new one takes.
+// walking one word of the bitset takes, and what touching a new one takes, with its 64 marks
+// where there is a mark per sum.
 constexpr double nanosPerListedSum = 12;
 constexpr double nanosPerWord = 1.5;
 constexpr double nanosPerNewWord = 1;
+constexpr double nanosPerNewMarkedWord = 64;
+// Marks per sum are a byte each: fresh memory, whose pages cost more to take than the bitset
+// costs to grow, and a mark to write for every new sum. Beyond this many they cost more than
+// their exact answers saved on the catalogues measured (a hundred megabytes of them took
+// seconds; some thirty, for whole megabytes plus noise counted in coarse units onto 650 MB,
+// half as long again as marks per word).
+constexpr std::size_t mostMarksPerSum = std::size_t(8) << 20;
 
 nanoseconds nanos(double count)
 {
@@ -52,7 +60,8 @@ std::optional<nanoseconds> SuffixReach::nextCost() const
     const auto listed = static_cast<double>(list_->size());
     if (form_ == Form::listOnly || (form_ == Form::automatic && !bitsetIsCheaper() && listCanGrow()))
         return nanos(nanosPerListedSum * listed);
-    return nanos(nanosPerNewWord * words + nanosPerListedSum * listed + nanosPerWord * words);
+    const double perNewWord = bitsetMarks() == DenseReach::Marks::perSum ? nanosPerNewMarkedWord : nanosPerNewWord;
+    return nanos(perNewWord * words + nanosPerListedSum * listed + nanosPerWord * words);
 }
 
 SuffixReach::Growth SuffixReach::grow(const KeepGoing &keepGoing)
@@ -61,7 +70,7 @@ SuffixReach::Growth SuffixReach::grow(const KeepGoing &keepGoing)
         return Growth::cannot;
     const int index = first_ - 1;
     try {
-        if (!bitset_ && form_ != Form::listOnly && (form_ == Form::bitsetOnly || bitsetIsCheaper() || !listCanGrow()) &&
+        if (!bitset_ && form_ != Form::listOnly && (bitsetFromStart() || bitsetIsCheaper() || !listCanGrow()) &&
             bitsetFits()) {
             if (toBitset(keepGoing) == Growth::stopped)
                 return Growth::stopped;
@@ -72,7 +81,7 @@ SuffixReach::Growth SuffixReach::grow(const KeepGoing &keepGoing)
             first_ = index;
             return Growth::grown;
         }
-        if (form_ != Form::bitsetOnly && listCanGrow())
+        if (!bitsetFromStart() && listCanGrow())
             return growList(index, keepGoing);
     } catch (const std::bad_alloc &) {
         // What cannot be had is simply not used; the reach keeps what it covers.
@@ -86,9 +95,18 @@ bool SuffixReach::listCanGrow() const
     return MarkedSums::bytesFor(2 * list_->size()) <= budget_.left();
 }
 
+// A mark per sum answers exactly however narrow the range; where there are too many sums for it,
+// a mark per word still answers most wide ranges.
+DenseReach::Marks SuffixReach::bitsetMarks() const
+{
+    const std::size_t perSumBytes = DenseReach::bytesFor(limit_, divisor_, DenseReach::Marks::perSum);
+    const bool perSumFits = perSumBytes <= mostMarksPerSum && perSumBytes <= budget_.left();
+    return form_ != Form::bitsetMarkedPerWord && perSumFits ? DenseReach::Marks::perSum : DenseReach::Marks::perWord;
+}
+
 bool SuffixReach::bitsetFits() const
 {
-    return DenseReach::bytesFor(limit_, divisor_) <= budget_.left();
+    return DenseReach::bytesFor(limit_, divisor_, bitsetMarks()) <= budget_.left();
 }
 
 // Merging a list costs in proportion to its sums, adding to a bitset to its words.
@@ -145,10 +163,11 @@ SuffixReach::Growth SuffixReach::growList(int index, const KeepGoing &keepGoing)
 
 SuffixReach::Growth SuffixReach::toBitset(const KeepGoing &keepGoing)
 {
-    auto grant = MemoryGrant::take(budget_, DenseReach::bytesFor(limit_, divisor_));
+    const DenseReach::Marks marks = bitsetMarks();
+    auto grant = MemoryGrant::take(budget_, DenseReach::bytesFor(limit_, divisor_, marks));
     if (!grant)
         return Growth::cannot; // stays a list
-    DenseReach reach(limit_, divisor_, static_cast<int>(sizes_.size()), keepGoing);
+    DenseReach reach(limit_, divisor_, static_cast<int>(sizes_.size()), marks, keepGoing);
     if (!reach.ready())
         return Growth::stopped;
     KeepGoingEvery asking(keepGoing);

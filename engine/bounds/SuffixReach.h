@@ -1,8 +1,9 @@
 // Which sums the files from some index on can still add: exactly, for every suffix from
 // first() on, grown one file at a time from the last one back. It starts as a list of the
 // distinct sums within the limit, each with the last index from which they are made, which is
-// small where the sums are few (large files, repeated sizes); it turns into a bitset with marks
-// per word where the sums lie dense. It stops growing where the memory budget ends.
+// small where the sums are few (large files, repeated sizes); it turns into a bitset where the
+// sums lie dense, with a mark per sum where they fit the budget, exact however narrow the range
+// asked about, or else a mark per word. It stops growing where the memory budget ends.
 #pragma once
 
 #include "engine/bounds/DenseReach.h"
@@ -22,6 +23,7 @@ public:
         automatic, // a list while the sums are few, then a bitset
         listOnly,
         bitsetOnly,
+        bitsetMarkedPerWord, // a bitset with marks per word even where marks per sum fit
     };
     enum class Growth { grown, cannot, stopped };
 
@@ -44,6 +46,8 @@ public:
 
 private:
     bool listCanGrow() const;
+    bool bitsetFromStart() const { return form_ == Form::bitsetOnly || form_ == Form::bitsetMarkedPerWord; }
+    DenseReach::Marks bitsetMarks() const;
     bool bitsetFits() const;
     bool bitsetIsCheaper() const;
     Growth growList(int index, const KeepGoing &keepGoing);

@@ -55,7 +55,8 @@ inline constexpr std::tuple walkBoundsTuningRanges{
     TunableRange<WalkBoundsTuning, bool>{"fourSets", &WalkBoundsTuning::fourSets, false, true},
     TunableRange<WalkBoundsTuning, bool>{"suffixReach", &WalkBoundsTuning::suffixReach, false, true},
     TunableRange<WalkBoundsTuning, SuffixReach::Form>{"reachForm", &WalkBoundsTuning::reachForm,
-                                                      SuffixReach::Form::automatic, SuffixReach::Form::bitsetOnly},
+                                                      SuffixReach::Form::automatic,
+                                                      SuffixReach::Form::bitsetMarkedPerWord},
     TunableRange<WalkBoundsTuning, std::uint64_t>{"measureOneIn", &WalkBoundsTuning::measureOneIn, 1, 1024},
     TunableRange<WalkBoundsTuning, std::uint64_t>{"measuredChecks", &WalkBoundsTuning::measuredChecks, 0,
                                                   std::uint64_t(1) << 20},
@@ -90,7 +91,8 @@ public:
     void measured(std::uint64_t checks);
     // No fill exceeds this: the largest sum within the limit that some number of files that
     // fit together may have by the remainders of their sizes or by the digits of round sizes,
-    // and the largest fill itself once the reach covers every file.
+    // by the counts of two classes of sizes that fit, the largest fill itself where the sizes
+    // are whole units but for a small rest, and once the reach covers every file.
     Sum unbeatable() const { return unbeatable_; }
 
     // Prepares what the walk's own time so far pays for, `elapsed` being the time since the
@@ -117,6 +119,7 @@ private:
         std::uint64_t measuredChecks = 0;
     };
     Sum largestByRemainders() const;
+    Sum largestByClassesAndUnits();
     std::vector<Sum> reachSizes() const;
     std::optional<Step> nextStep(Clock::duration walked) const;
     bool affordable(std::chrono::nanoseconds cost, Clock::duration walked) const;

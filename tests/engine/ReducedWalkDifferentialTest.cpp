@@ -339,4 +339,45 @@ TEST(ReducedWalkDifferential, SameTraceWhereListsOfSmallSetsSettleBlocksOfSevera
     }
 }
 
+// Files of whole units with a few small ones, and large files of nearly one size among tiny ones:
+// the best possible fill is known from the start (the sums of the whole units and of the rest
+// apart, the count of large files that fit), and the walk ends as soon as it shows it.
+TEST(ReducedWalkDifferential, SameTraceWhereWholeUnitsOrTwoSizeClassesGiveTheBestFillAtOnce)
+{
+    std::mt19937_64 random(20261220);
+    const auto pick = drawing(random);
+    std::mt19937_64 tunings(20261221);
+    for (int run = 0; run < 300; ++run) {
+        SearchCase searchCase;
+        const int count = static_cast<int>(pick(2, run % 10 == 0 ? 8 : 7));
+        const bool units = run % 2 == 0;
+        const std::int64_t unit = units ? std::int64_t(1) << pick(10, 12) : pick(1000, 5000);
+        for (int file = 0; file < count; ++file) {
+            const bool large = pick(0, 2) != 0;
+            searchCase.sizes.push_back(units ? (large ? unit * pick(1, 6) : pick(1, run % 4 == 0 ? 60 : unit))
+                                             : (large ? unit + pick(0, 3) : pick(1, 9)));
+        }
+        std::int64_t total = 0;
+        long double some = 0;
+        for (const std::int64_t size : searchCase.sizes) {
+            total += size;
+            if (pick(0, 1))
+                some += static_cast<long double>(size);
+        }
+        // The sum of some of them, a little more or less, or anywhere up to all of them.
+        const std::int64_t nudge = pick(-2, 2);
+        searchCase.maxsize = run % 3 == 0 ? some + static_cast<long double>(nudge)
+                                          : static_cast<long double>(pick(0, total)) + (pick(0, 1) ? 0.5L : 0);
+        searchCase.frequency = 1010;
+        searchCase.fastmode = run % 5 == 0;
+        searchCase.precisionItem = "3";
+        const auto expected = traceOf(runLiteralWalk, searchCase);
+        for (const ReducedWalkTuning &tuning : {ReducedWalkTuning{}, drawnWalkTuning(tunings)}) {
+            const auto actual = traceOf([&tuning](SearchRun &walked) { runReducedWalk(walked, tuning); }, searchCase);
+            EXPECT_EQ(actual, expected) << "case " << run << " (" << describeWalkTuning(tuning)
+                                        << "): " << describe(searchCase);
+        }
+    }
+}
+
 } // namespace

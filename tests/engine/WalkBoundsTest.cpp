@@ -7,8 +7,10 @@
 #include "engine/bounds/MemoryBudget.h"
 #include "engine/bounds/NearRoundSizes.h"
 #include "engine/bounds/SharedStep.h"
+#include "engine/bounds/SizeClassCounts.h"
 #include "engine/bounds/SmallSubsetSums.h"
 #include "engine/bounds/SuffixReach.h"
+#include "engine/bounds/WholeUnitsFill.h"
 #include "tests/support/SubsetSumOracle.h"
 
 #include <gtest/gtest.h>
@@ -147,9 +149,9 @@ TEST(SharedStep, RulesOutTheCountsWhoseRemaindersMissTheRange)
 
 class ReachForms : public testing::TestWithParam<SuffixReach::Form> {};
 
-// Grown one size at a time, the reach answers for every suffix it covers: exactly as a list,
-// and as a bitset never "none" where a sum lies in the range, nor "some" where no sum of any
-// covered suffix does.
+// Grown one size at a time, the reach answers for every suffix it covers: exactly as a list and
+// as a bitset with marks per sum, which fit the budget here; with marks per word never "none"
+// where a sum lies in the range, nor "some" where no sum of any covered suffix does.
 TEST_P(ReachForms, AnswersForEverySuffixItCovers)
 {
     std::mt19937_64 random(11);
@@ -178,7 +180,7 @@ TEST_P(ReachForms, AnswersForEverySuffixItCovers)
                     const bool answer = reach.possiblyBetween(index, floor, ceiling);
                     const std::string where = "trial " + std::to_string(trial) + " index " + std::to_string(index) +
                                               " (" + std::to_string(floor) + ", " + std::to_string(ceiling) + "]";
-                    if (GetParam() == SuffixReach::Form::listOnly) {
+                    if (GetParam() != SuffixReach::Form::bitsetMarkedPerWord) {
                         EXPECT_EQ(answer, expected) << where;
                     } else if (expected) {
                         EXPECT_TRUE(answer) << where;
@@ -194,7 +196,7 @@ TEST_P(ReachForms, AnswersForEverySuffixItCovers)
 
 INSTANTIATE_TEST_SUITE_P(Forms, ReachForms,
                          testing::Values(SuffixReach::Form::listOnly, SuffixReach::Form::bitsetOnly,
-                                         SuffixReach::Form::automatic));
+                                         SuffixReach::Form::automatic, SuffixReach::Form::bitsetMarkedPerWord));
 
 // Every sum that some suffix makes is found at its own place, also where sizes in clusters
 // leave long stretches of empty words that growing the bitset passes over.
@@ -219,22 +221,39 @@ TEST(SuffixReach, BitsetKeepsEverySumOfEverySuffix)
     }
 }
 
-TEST(SuffixReach, BitsetWordsAnswerExactlyWhereTheRangeTakesThemWhole)
+// Sums 0, 1, 64 (from index 1 on) and 65, 128 + 1 (with index 0): the word of 64 to 127 holds
+// 64 and 65, made from index 1 and index 0 on. With a mark per word, 65 alone in a range is
+// unsure; with a mark per sum, the budget allowing it, it is known to need index 0.
+TEST(SuffixReach, BitsetWordsAnswerExactlyWhereTheRangeTakesThemWholeAndSumsAlways)
 {
-    // Sums 0, 1, 64 (from index 1 on) and 65, 128 + 1 (with index 0): the word of 64 to 127
-    // holds 64 and 65, made from index 1 and index 0 on.
     const Sizes sizes{1, 64, 128};
-    MemoryBudget budget(plenty);
-    SuffixReach reach(sizes, 300, 1, budget, SuffixReach::Form::bitsetOnly);
+    for (const auto form : {SuffixReach::Form::bitsetMarkedPerWord, SuffixReach::Form::bitsetOnly}) {
+        const bool perSum = form == SuffixReach::Form::bitsetOnly;
+        MemoryBudget budget(plenty);
+        SuffixReach reach(sizes, 300, 1, budget, form);
+        while (reach.grow(always) == SuffixReach::Growth::grown) {
+        }
+        ASSERT_EQ(reach.first(), 0);
+        EXPECT_TRUE(reach.possiblyBetween(1, 63, 127));  // the whole word: 64 from index 1 on
+        EXPECT_FALSE(reach.possiblyBetween(2, 63, 127)); // nothing there from index 2 on
+        EXPECT_FALSE(reach.possiblyBetween(1, 65, 127)); // no sum in 66 .. 127 at all
+        EXPECT_EQ(reach.possiblyBetween(1, 64, 65), !perSum) << perSum;
+        EXPECT_TRUE(reach.possiblyBetween(0, 64, 65));
+        EXPECT_TRUE(reach.possiblyBetween(2, 127, 193));
+        EXPECT_EQ(reach.possiblyBetween(2, 128, 192), !perSum) << perSum; // 129 from 0 on, 192 from 1
+        EXPECT_FALSE(reach.possiblyBetween(2, 129, 300));                 // 192 and 193 need index 1 or 0
+    }
+    // Where marks per sum do not fit the budget but marks per word do, the bitset has those.
+    const std::int64_t limit = 1 << 16;
+    const std::size_t perWordOnly = DenseReach::bytesFor(limit, 1, DenseReach::Marks::perWord) + 4096;
+    ASSERT_LT(perWordOnly, DenseReach::bytesFor(limit, 1, DenseReach::Marks::perSum));
+    MemoryBudget small(perWordOnly);
+    SuffixReach reach(sizes, limit, 1, small, SuffixReach::Form::bitsetOnly);
     while (reach.grow(always) == SuffixReach::Growth::grown) {
     }
     ASSERT_EQ(reach.first(), 0);
-    EXPECT_TRUE(reach.possiblyBetween(1, 63, 127));  // the whole word: 64 from index 1 on
-    EXPECT_FALSE(reach.possiblyBetween(2, 63, 127)); // nothing there from index 2 on
-    EXPECT_FALSE(reach.possiblyBetween(1, 65, 127)); // no sum in 66 .. 127 at all
-    EXPECT_TRUE(reach.possiblyBetween(1, 64, 65));   // 65 is made only with index 0: unsure
-    EXPECT_TRUE(reach.possiblyBetween(2, 127, 193));
-    EXPECT_FALSE(reach.possiblyBetween(2, 129, 300)); // 192 and 193 need index 1 or 0
+    EXPECT_TRUE(reach.possiblyBetween(1, 64, 65)); // unsure again
+    EXPECT_FALSE(reach.possiblyBetween(1, 65, 127));
 }
 
 TEST(SuffixReach, StopsGrowingWhereTheBudgetEndsAndKeepsWhatItCovers)
@@ -594,6 +613,76 @@ TEST(NearRoundSizes, AppliesOnlyWhereTheOffsetsStaySmall)
     const NearRoundSizes none(Sizes(110, 9 * 1024), 2000000);
     EXPECT_TRUE(none.possiblyBetween(0, 1, 2));
     EXPECT_EQ(none.largestAtMost(2000000), 2000000);
+}
+
+// Whole units of 1000, 1024 or 4096 bytes, and up to three small files besides them: where the
+// split applies, it gives the largest fill itself.
+TEST(WholeUnitsFill, IsTheLargestFillWhereMostSizesAreWholeUnits)
+{
+    std::mt19937_64 random(41);
+    const auto pick = [&random](std::int64_t low, std::int64_t high) {
+        return std::uniform_int_distribution<std::int64_t>(low, high)(random);
+    };
+    int applied = 0;
+    for (int trial = 0; trial < 300; ++trial) {
+        const std::int64_t units[] = {1000, 1024, 4096};
+        const std::int64_t unit = units[trial % 3];
+        Sizes sizes;
+        for (int file = 0, wholes = static_cast<int>(pick(1, 12)); file < wholes; ++file)
+            sizes.push_back(unit * pick(1, 40));
+        for (int file = 0, rest = static_cast<int>(pick(0, 3)); file < rest; ++file)
+            sizes.push_back(pick(1, trial % 2 ? 60 : 3 * unit));
+        std::shuffle(sizes.begin(), sizes.end(), random);
+        const std::int64_t limit = pick(0, total(sizes));
+        MemoryBudget budget(plenty);
+        const auto largest = largestFillByWholeUnits(sizes, limit, budget);
+        if (!largest)
+            continue;
+        ++applied;
+        EXPECT_EQ(*largest, fullestByEnumeration(sizes, limit)) << "trial " << trial << " limit " << limit;
+        EXPECT_EQ(budget.left(), plenty); // the bitsets are gone
+    }
+    EXPECT_GT(applied, 150);
+}
+
+TEST(WholeUnitsFill, NotFoundWithoutWholeUnitsOrBeyondTheBudget)
+{
+    // Whole GiB and small files: two bitsets of a few words each instead of 2^34 bits.
+    const std::int64_t gib = std::int64_t(1) << 30;
+    const Sizes sizes{3 * gib, 5 * gib, 7 * gib, 11 * gib, 1234, 5678, 91011};
+    MemoryBudget budget(plenty);
+    EXPECT_EQ(largestFillByWholeUnits(sizes, 16 * gib - 1, budget), 15 * gib + 1234 + 5678 + 91011);
+    EXPECT_EQ(largestFillByWholeUnits(sizes, 15 * gib + 6000, budget), 15 * gib + 5678);
+    MemoryBudget none(16);
+    EXPECT_FALSE(largestFillByWholeUnits(sizes, 16 * gib - 1, none));
+    // Odd sizes share no unit; whole units of two bytes only halve the range.
+    EXPECT_FALSE(largestFillByWholeUnits(Sizes{3, 5, 7001, 90001}, 50000, budget));
+    EXPECT_FALSE(largestFillByWholeUnits(Sizes{6, 10, 7002, 90002, 1, 3}, 50000, budget));
+}
+
+// Split anywhere, the bound from two classes never falls below the largest fill; with a few
+// large files among tiny ones, the count of large ones that fit makes it the largest fill.
+TEST(SizeClassCounts, NeverBelowTheLargestFillAndCountsTheLargeFilesThatFit)
+{
+    std::mt19937_64 random(43);
+    for (int trial = 0; trial < 400; ++trial) {
+        const Sizes sizes = shapedSizes(random, 1 + trial % 12, trial);
+        const std::int64_t limit = std::uniform_int_distribution<std::int64_t>(0, total(sizes))(random);
+        const std::int64_t bound = largestFillBySizeClasses(sizes, limit);
+        EXPECT_GE(bound, fullestByEnumeration(sizes, limit)) << "trial " << trial << " limit " << limit;
+        EXPECT_LE(bound, limit);
+    }
+    // Eleven files of 2350 bytes and a few more, eleven of 1 to 9 bytes, onto 10,000: at most
+    // four large ones fit (their five smallest take 11,760), so the four largest with every small
+    // one (9,434 and 48 bytes) is the largest fill; counted over all sizes at once, fifteen files
+    // fit, whose largest take more than the limit.
+    Sizes sizes;
+    for (int file = 0; file < 11; ++file)
+        sizes.push_back(2350 + file);
+    for (int file = 0; file < 11; ++file)
+        sizes.push_back(1 + file % 9);
+    EXPECT_EQ(largestFillBySizeClasses(sizes, 10000), 2357 + 2358 + 2359 + 2360 + 45 + 1 + 2);
+    EXPECT_EQ(largestFillBySizeClasses(sizes, 10000), fullestByEnumeration(sizes, 10000));
 }
 
 } // namespace
