@@ -36,8 +36,9 @@ void DiscPrice::remove(int unit)
     costs_ -= unitCosts_[std::size_t(unit)];
     for (int folder : foldersOf(unit)) {
         for (; folder >= 0; folder = prices_.parent[std::size_t(folder)]) {
+            // Every folder of a unit on the disc is held; the end is checked for the optimiser's sake.
             const auto found = held_.find(folder);
-            if (--found->second > 0)
+            if (found == held_.end() || --found->second > 0)
                 break;
             held_.erase(found);
             folders_ -= prices_.price[std::size_t(folder)];
