@@ -2,6 +2,7 @@
 #include "fill/PlanCheck.h"
 
 #include "fill/image/IsoImageSize.h"
+#include "fill/image/IsoRules.h"
 
 #include <algorithm>
 #include <limits>
@@ -135,14 +136,15 @@ void checkLeftOut(const Catalogue &catalogue, const DiscPlan &plan, const PlanTe
                              ") is left out as larger than a disc, yet fits on one alone");
 }
 
-// An optimal disc has the fullest fill of the units on it and after it that fit on a disc: none
-// of those left would fit beside its fill.
+// An optimal disc is either full, within a step of the room, or has the fullest fill of the
+// units on it and after it that fit on a disc: none of those left would fit beside its fill.
 void checkOptimalDiscs(const DiscPlan &plan, const PlanTerms &terms, std::vector<std::string> &faults)
 {
     std::vector<int> after(plan.unplaced);
     for (std::size_t at = plan.discs.size(); at-- > 0;) {
         const Disc &disc = plan.discs[at];
-        if (disc.fill == disc.upperBound) {
+        const bool full = terms.room - disc.discSize < terms.sizeStep;
+        if (disc.fill == disc.upperBound && !full) {
             for (const int unit : after) {
                 const std::int64_t cost = plan.unitCosts[std::size_t(unit)];
                 if (cost > 0 && Wide(disc.fill) + cost <= terms.costRoom) {
@@ -210,6 +212,11 @@ DiscBytes blockDiscBytes(std::int64_t block)
                     [&](const ScannedFile &file) { bytes += (Wide(file.size) + block - 1) / block * block; });
         return narrowed(bytes);
     };
+}
+
+std::int64_t isoSectorBytes()
+{
+    return iso::sectorSize;
 }
 
 DiscBytes isoDiscBytes()

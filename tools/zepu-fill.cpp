@@ -110,8 +110,9 @@ int fill(const std::vector<std::string_view> &arguments)
         {[&] { return control.keepGoing(); }, [&](int disc, std::int64_t fill) { control.improved(disc, fill); },
          [&](int discs, int lowerBound) { control.discCount(discs, lowerBound); }});
     control.clearProgress();
+    const bool onImages = options.image == ImageForm::iso;
     const PlanTerms terms{options.capacity(), planning.space.capacity(),
-                          options.image == ImageForm::iso ? isoDiscBytes() : blockDiscBytes(options.block)};
+                          onImages ? isoDiscBytes() : blockDiscBytes(options.block), onImages ? isoSectorBytes() : 1};
     if (const std::vector<std::string> faults = planFaults(catalogue, plan, terms); !faults.empty()) {
         warn("bug: the plan fails its check and is not printed; please report it with the command line and these "
              "lines:");

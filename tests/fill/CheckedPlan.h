@@ -18,7 +18,7 @@ inline PlanTerms termsOf(const DiscRequest &request, const std::vector<std::int6
             return std::accumulate(units.begin(), units.end(), overhead,
                                    [&](std::int64_t sum, int unit) { return sum + costs[std::size_t(unit)]; });
         };
-    return {space.room, space.capacity(), bytes};
+    return {space.room, space.capacity(), bytes, space.sizeStep};
 }
 
 inline void expectPlanHolds(const Catalogue &catalogue, const DiscPlan &plan, const PlanTerms &terms)

@@ -101,6 +101,27 @@ TEST(PlanCheck, FindsEachFaultOfAPlanBrokenByHand)
     }
 }
 
+// A disc whose image is within a sector of the room is as full as any can be: optimal, though
+// by the units' costs alone another would fit beside it. A whole step short it is not.
+TEST(PlanCheck, AFullImageIsOptimalWhateverItsCostsLeave)
+{
+    const Catalogue catalogue = smallCatalogue({{"a", 60}, {"b", 10}});
+    const DiscBytes imageOf = [](const Catalogue &files, std::span<const int> units) {
+        std::int64_t bytes = 36; // the image's own file system
+        for (const int unit : units)
+            bytes += files.files[std::size_t(files.units[std::size_t(unit)].firstFile)].size;
+        return bytes;
+    };
+    DiscPlan plan;
+    plan.unitCosts = {60, 10};
+    plan.discs = {discOf(catalogue, {0}), discOf(catalogue, {1})};
+    for (Disc &disc : plan.discs)
+        disc.discSize = imageOf(catalogue, disc.units);
+    EXPECT_EQ(planFaults(catalogue, plan, {100, 100, imageOf, 8}), std::vector<std::string>{});
+    EXPECT_EQ(planFaults(catalogue, plan, {100, 100, imageOf, 4}),
+              std::vector<std::string>{"disc 1 is called optimal, yet unit 1 of 10 fits beside its fill 60"});
+}
+
 // Paths are checked on each disc: two files at one path, a file where a folder goes. On two
 // discs they are no fault.
 TEST(PlanCheck, FindsTwoFilesAtOnePathOrAFileWhereAFolderGoes)
