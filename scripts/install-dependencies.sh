@@ -17,6 +17,7 @@ packages=(
   bash-completion # the test of zepu-fill's completion loads it
   lintian dpkg-dev # the package test builds the Debian package and checks it
   xorriso genisoimage # the image makers whose images zepu-fill plans, run by its tests
+  coinor-libclp-dev # the LP solver of zepu-fill's bound on the disc count
   "$@"
 )
 

@@ -10,6 +10,7 @@
 #include "fill/packing/FullestFirst.h"
 #include "fill/packing/OneDiscFewer.h"
 #include "fill/packing/PairedDiscs.h"
+#include "fill/packing/PatternLpBound.h"
 
 #include <algorithm>
 
@@ -145,6 +146,14 @@ FewestDiscs fewestDiscs(std::span<const std::int64_t> descending, std::int64_t c
         if (best.discCount() > lower && keepGoing()) {
             lower = std::max(lower, discCountBounds(descending, capacity, tunables, best.discCount()).best());
             report();
+        }
+        if (best.discCount() > lower && keepGoing()) {
+            const PatternLpBound relaxed =
+                patternLpBound(distinctSizes(descending), capacity, best.discCount(), {}, keepGoing);
+            if (relaxed.bound > lower) {
+                lower = relaxed.bound;
+                report();
+            }
         }
         // The exact search for one disc fewer, within a share of its steps; first a small share,
         // which settles small sets at once, then after the improvement the rest.
