@@ -10,6 +10,7 @@
 #include "fill/packing/FullestFirst.h"
 #include "fill/packing/OneDiscFewer.h"
 #include "fill/packing/PairedDiscs.h"
+#include "fill/packing/PatternDive.h"
 #include "fill/packing/PatternLpBound.h"
 
 #include <algorithm>
@@ -155,23 +156,36 @@ FewestDiscs fewestDiscs(std::span<const std::int64_t> descending, std::int64_t c
                 report();
             }
         }
+        if (best.discCount() > lower && tunables.diveSolves > 0 && keepGoing()) {
+            PatternLpEffort effort;
+            effort.solves = static_cast<int>(tunables.diveSolves);
+            if (std::optional<Packing> dived =
+                    patternDive(descending, capacity, lower, best.discCount() - 1, effort, keepGoing))
+                consider(std::move(*dived));
+        }
         // The exact search for one disc fewer, within a share of its steps; first a small share,
         // which settles small sets at once, then after the improvement the rest.
         std::int64_t stepsLeft = tunables.exactSteps;
+        // Where one disc fewer is still above the bound, a plan at the bound is looked for first
+        // with half the steps: its room for waste is the least, so its search is the narrowest.
         const auto searchExactly = [&](std::int64_t steps) {
             steps = std::min(steps, stepsLeft);
+            bool boundOpen = true;
             while (best.discCount() > lower && steps > 0 && keepGoing()) {
+                const bool atBound = boundOpen && best.discCount() - 1 > lower;
+                const int discs = atBound ? lower : best.discCount() - 1;
                 const FewerDiscsAnswer answer =
-                    packIntoDiscs(descending, capacity, best.discCount() - 1, steps, keepGoing);
+                    packIntoDiscs(descending, capacity, discs, atBound ? steps / 2 : steps, keepGoing);
                 steps -= answer.steps;
                 stepsLeft -= answer.steps;
                 if (answer.verdict == Verdict::fits) {
                     consider(answer.packing);
+                } else if (answer.verdict == Verdict::cannot) {
+                    lower = discs + 1;
+                    report();
+                } else if (atBound) {
+                    boundOpen = false;
                 } else {
-                    if (answer.verdict == Verdict::cannot) {
-                        lower = best.discCount();
-                        report();
-                    }
                     break;
                 }
             }

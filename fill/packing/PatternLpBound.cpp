@@ -26,18 +26,6 @@ int ceilingOf(Wide sum, Wide per)
     return sum <= 0 ? 0 : static_cast<int>((sum + per - 1) / per);
 }
 
-void addPattern(ClpSimplex &model, const std::vector<std::int64_t> &counts)
-{
-    std::vector<int> rows;
-    std::vector<double> elements;
-    for (std::size_t at = 0; at < counts.size(); ++at)
-        if (counts[at] > 0) {
-            rows.push_back(static_cast<int>(at));
-            elements.push_back(double(counts[at]));
-        }
-    model.addColumn(static_cast<int>(rows.size()), rows.data(), elements.data(), 0.0, COIN_DBL_MAX, 1.0);
-}
-
 // First-fit decreasing over the sizes: patterns that cover every item, so the first
 // relaxation is feasible and starts near a good plan.
 std::vector<std::vector<std::int64_t>> firstFitPatterns(const std::vector<SizeCount> &distinct, std::int64_t capacity)
@@ -65,54 +53,91 @@ std::vector<std::vector<std::int64_t>> firstFitPatterns(const std::vector<SizeCo
 
 } // namespace
 
-PatternLpBound patternLpBound(const std::vector<SizeCount> &distinct, std::int64_t capacity, int wanted,
-                              const PatternLpEffort &effort, const KeepGoing &keepGoing)
+PatternRelaxation::PatternRelaxation(std::vector<SizeCount> distinct, std::int64_t capacity,
+                                     const PatternLpEffort &effort)
+    : distinct_(std::move(distinct)), capacity_(capacity), effort_(effort), model_(std::make_unique<ClpSimplex>())
+{
+    model_->setLogLevel(0);
+    model_->scaling(0); // the counts and sizes of patterns are small whole numbers
+    const int rows = static_cast<int>(distinct_.size());
+    std::vector<double> lower, upper;
+    std::vector<CoinBigIndex> starts(std::size_t(rows) + 1, 0);
+    for (const SizeCount &kind : distinct_) {
+        lower.push_back(double(kind.count));
+        upper.push_back(COIN_DBL_MAX);
+    }
+    model_->addRows(rows, lower.data(), upper.data(), starts.data(), nullptr, nullptr);
+    for (const std::vector<std::int64_t> &pattern : firstFitPatterns(distinct_, capacity_))
+        addColumn(pattern);
+}
+
+PatternRelaxation::~PatternRelaxation() = default;
+
+void PatternRelaxation::addColumn(const std::vector<std::int64_t> &pattern)
+{
+    std::vector<int> rows;
+    std::vector<double> elements;
+    for (std::size_t at = 0; at < pattern.size(); ++at)
+        if (pattern[at] > 0) {
+            rows.push_back(static_cast<int>(at));
+            elements.push_back(double(pattern[at]));
+        }
+    model_->addColumn(static_cast<int>(rows.size()), rows.data(), elements.data(), 0.0, COIN_DBL_MAX, 1.0);
+    columns_.push_back(pattern);
+}
+
+std::vector<double> PatternRelaxation::columnValues() const
+{
+    const double *values = model_->primalColumnSolution();
+    return std::vector<double>(values, values + columns_.size());
+}
+
+void PatternRelaxation::take(const std::vector<std::int64_t> &pattern, std::int64_t times)
+{
+    for (std::size_t at = 0; at < distinct_.size(); ++at) {
+        distinct_[at].count = std::max<std::int64_t>(0, distinct_[at].count - pattern[at] * times);
+        model_->setRowLower(static_cast<int>(at), double(distinct_[at].count));
+    }
+}
+
+PatternLpBound PatternRelaxation::solve(int wanted, const KeepGoing &keepGoing)
 {
     PatternLpBound answer;
-    if (distinct.empty())
-        return answer;
-    const int rows = static_cast<int>(distinct.size());
-    ClpSimplex model;
-    model.setLogLevel(0);
-    model.setOptimizationDirection(1.0);
-    {
-        std::vector<double> lower, upper;
-        std::vector<CoinBigIndex> starts(std::size_t(rows) + 1, 0);
-        for (const SizeCount &kind : distinct) {
-            lower.push_back(double(kind.count));
-            upper.push_back(COIN_DBL_MAX);
-        }
-        model.addRows(rows, lower.data(), upper.data(), starts.data(), nullptr, nullptr);
-    }
-    for (const std::vector<std::int64_t> &pattern : firstFitPatterns(distinct, capacity))
-        addPattern(model, pattern);
-
-    std::vector<std::int64_t> values(distinct.size());
+    std::vector<std::int64_t> values(distinct_.size());
     while (answer.bound < wanted && keepGoing()) {
-        model.primal();
-        if (!model.isProvenOptimal())
+        model_->primal();
+        ++solves_;
+        if (!model_->isProvenOptimal())
             break;
-        const double *duals = model.dualRowSolution();
+        const double *duals = model_->dualRowSolution();
         Wide total = 0;
-        for (std::size_t at = 0; at < distinct.size(); ++at) {
+        for (std::size_t at = 0; at < distinct_.size(); ++at) {
             const double dual = std::clamp(duals[at], 0.0, 1.0);
             values[at] = static_cast<std::int64_t>(std::floor(dual * valueScale));
-            total += Wide(values[at]) * distinct[at].count;
+            total += Wide(values[at]) * distinct_[at].count;
         }
-        const PatternValue most = mostValuableDisc(distinct, values, capacity, effort.knapsackSteps);
+        const PatternValue most = mostValuableDisc(distinct_, values, capacity_, effort_.knapsackSteps);
         if (most.upperBound > 0)
             answer.bound = std::max(answer.bound, ceilingOf(total, most.upperBound));
         double worth = 0;
-        for (std::size_t at = 0; at < distinct.size(); ++at)
+        for (std::size_t at = 0; at < distinct_.size(); ++at)
             worth += double(most.counts[at]) * std::clamp(duals[at], 0.0, 1.0);
         if (worth <= 1.0 + gainNeeded) {
             answer.solved = most.proven();
             break;
         }
-        if (answer.rounds >= effort.rounds)
+        if (answer.rounds >= effort_.rounds)
             break;
-        addPattern(model, most.counts);
+        addColumn(most.counts);
         ++answer.rounds;
     }
     return answer;
+}
+
+PatternLpBound patternLpBound(const std::vector<SizeCount> &distinct, std::int64_t capacity, int wanted,
+                              const PatternLpEffort &effort, const KeepGoing &keepGoing)
+{
+    if (distinct.empty())
+        return {};
+    return PatternRelaxation(distinct, capacity, effort).solve(wanted, keepGoing);
 }

@@ -9,20 +9,56 @@
 #include "subsetsum/KeepGoing.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
+class ClpSimplex;
+
 struct PatternLpEffort {
-    int rounds = 2000;                                  // columns added at most
+    int rounds = 2000;                                  // columns added at most per solve
+    int solves = 4000;                                  // solves of the relaxation at most, of a dive
     std::int64_t knapsackSteps = std::int64_t(1) << 22; // per pricing
 };
 
 struct PatternLpBound {
-    int bound = 0;       // proven: no plan has fewer discs; 0 when nothing was proven
+    int bound = 0;       // proven: no plan of the counts left has fewer discs; 0 when nothing was proven
     int rounds = 0;      // columns added
     bool solved = false; // the relaxation reached its optimum
 };
 
-// `distinct`: sizes in (0, capacity], largest first, with their counts. Stops as soon as the
-// bound reaches `wanted` (a count a plan already has), or when `keepGoing` says no.
+// The relaxation over counts that discs already fixed may lower; its columns stay from one
+// solve to the next.
+class PatternRelaxation {
+public:
+    // `distinct`: sizes in (0, capacity], largest first, with their counts.
+    PatternRelaxation(std::vector<SizeCount> distinct, std::int64_t capacity, const PatternLpEffort &effort);
+    ~PatternRelaxation();
+    PatternRelaxation(const PatternRelaxation &) = delete;
+    PatternRelaxation &operator=(const PatternRelaxation &) = delete;
+
+    // Adds columns until the relaxation's optimum, or the bound reaches `wanted` (a count a plan
+    // already has), or `keepGoing` says no.
+    PatternLpBound solve(int wanted, const KeepGoing &keepGoing);
+    // Each column's items of each size, and its value in the last solution.
+    const std::vector<std::vector<std::int64_t>> &columns() const { return columns_; }
+    std::vector<double> columnValues() const;
+    // The items of `times` discs of `pattern` are placed: the counts left go down (up again
+    // with `times` below zero, to take back discs).
+    void take(const std::vector<std::int64_t> &pattern, std::int64_t times);
+    const std::vector<SizeCount> &left() const { return distinct_; }
+    int solves() const { return solves_; }
+
+private:
+    void addColumn(const std::vector<std::int64_t> &pattern);
+
+    std::vector<SizeCount> distinct_;
+    std::int64_t capacity_;
+    PatternLpEffort effort_;
+    std::unique_ptr<ClpSimplex> model_;
+    std::vector<std::vector<std::int64_t>> columns_;
+    int solves_ = 0; // by Clp, each round one
+};
+
+// The bound alone: stops as soon as it reaches `wanted`.
 PatternLpBound patternLpBound(const std::vector<SizeCount> &distinct, std::int64_t capacity, int wanted,
                               const PatternLpEffort &effort, const KeepGoing &keepGoing);
