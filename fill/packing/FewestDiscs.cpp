@@ -14,6 +14,7 @@
 #include "fill/packing/PatternLpBound.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -156,13 +157,6 @@ FewestDiscs fewestDiscs(std::span<const std::int64_t> descending, std::int64_t c
                 report();
             }
         }
-        if (best.discCount() > lower && tunables.diveSolves > 0 && keepGoing()) {
-            PatternLpEffort effort;
-            effort.solves = static_cast<int>(tunables.diveSolves);
-            if (std::optional<Packing> dived =
-                    patternDive(descending, capacity, lower, best.discCount() - 1, effort, keepGoing))
-                consider(std::move(*dived));
-        }
         // The exact search for one disc fewer, within a share of its steps; first a small share,
         // which settles small sets at once, then after the improvement the rest.
         std::int64_t stepsLeft = tunables.exactSteps;
@@ -191,6 +185,15 @@ FewestDiscs fewestDiscs(std::span<const std::int64_t> descending, std::int64_t c
             }
         };
         searchExactly(tunables.exactSteps / 16);
+        // The plan read off the LP, after the short exact search that settles the easy ones.
+        if (best.discCount() > lower && tunables.diveSolves > 0 && keepGoing()) {
+            PatternLpEffort effort;
+            effort.solves = static_cast<int>(std::min<std::int64_t>(
+                tunables.diveSolves * std::int64_t(descending.size()), std::numeric_limits<int>::max()));
+            if (std::optional<Packing> dived =
+                    patternDive(descending, capacity, lower, best.discCount() - 1, effort, keepGoing))
+                consider(std::move(*dived));
+        }
         if (best.discCount() > lower && keepGoing()) {
             EliminationEffort effort;
             Packing fewer = eliminateDiscs(descending, capacity, best, lower, tunables, effort, keepGoing);

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace {
 
@@ -39,7 +38,7 @@ std::optional<Packing> patternDive(std::span<const std::int64_t> descending, std
     for (std::size_t at = 1; at < distinct.size(); ++at)
         nextItem[at] = nextItem[at - 1] + std::size_t(distinct[at - 1].count);
     PatternRelaxation relaxation(distinct, capacity, effort);
-    relaxation.solve(std::numeric_limits<int>::max(), keepGoing);
+    relaxation.solve(PatternRelaxation::toOptimum, keepGoing);
     Packing plan;
     const auto addDiscs = [&](const std::vector<std::int64_t> &pattern, std::int64_t times) {
         WideSum load = 0;
@@ -91,7 +90,7 @@ std::optional<Packing> patternDive(std::span<const std::int64_t> descending, std
             const std::vector<std::int64_t> &pattern = candidates[tried].second;
             const std::int64_t times = timesOf(pattern, candidates[tried].first, relaxation.left());
             relaxation.take(pattern, times);
-            residualBound = relaxation.solve(std::numeric_limits<int>::max(), keepGoing).bound;
+            residualBound = relaxation.solve(PatternRelaxation::toOptimum, keepGoing).bound;
             fixed = plan.discCount() + times + residualBound <= target;
             if (fixed || tried + 1 == std::min(candidates.size(), candidatesTried)) {
                 if (!addDiscs(pattern, times))

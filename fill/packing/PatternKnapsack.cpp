@@ -23,13 +23,17 @@ public:
     }
 
     // The fractional bound from kind `from` on with `room` left: whole counts of the best
-    // ratios, then the next kind in part, rounded down. Each kind looked at is a step.
+    // ratios, then the next kind in part, rounded down. Kinds larger than the room left are
+    // passed over: no disc below this node holds them. Each kind looked at is a step.
     Wide bound(std::size_t from, std::int64_t room)
     {
+        const std::int64_t nodeRoom = room;
         Wide value = 0;
         for (std::size_t k = from; k < kinds_.size(); ++k) {
             --stepsLeft_;
             const Kind &kind = kinds_[k];
+            if (kind.size > nodeRoom)
+                continue;
             const Wide all = Wide(kind.size) * kind.count;
             if (all <= room) {
                 room -= static_cast<std::int64_t>(all);
@@ -48,6 +52,8 @@ public:
             best_ = value;
             bestTaken_ = taken_;
         }
+        while (k < kinds_.size() && kinds_[k].size > room)
+            ++k;
         if (k == kinds_.size())
             return true;
         if (--stepsLeft_ < 0)

@@ -20,6 +20,8 @@ using Wide = WideSum;
 constexpr double valueScale = double(std::int64_t(1) << 30);
 // A pattern joins where it is worth more than a disc by this much under the real duals.
 constexpr double gainNeeded = 1e-9;
+// Solver's values this close to a whole number may be it.
+constexpr double wholeMargin = 1e-6;
 
 int ceilingOf(Wide sum, Wide per)
 {
@@ -107,7 +109,9 @@ PatternLpBound PatternRelaxation::solve(int wanted, const KeepGoing &keepGoing)
     while (answer.bound < wanted && keepGoing()) {
         model_->primal();
         ++solves_;
-        if (!model_->isProvenOptimal())
+        // The relaxation's optimum is at most the restricted one's: once that is within one
+        // disc of `wanted`, no further column can prove it.
+        if (!model_->isProvenOptimal() || (wanted < toOptimum && model_->objectiveValue() <= wanted - 1 + wholeMargin))
             break;
         const double *duals = model_->dualRowSolution();
         Wide total = 0;

@@ -9,6 +9,7 @@
 #include "subsetsum/KeepGoing.h"
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -36,8 +37,9 @@ public:
     PatternRelaxation(const PatternRelaxation &) = delete;
     PatternRelaxation &operator=(const PatternRelaxation &) = delete;
 
+    static constexpr int toOptimum = std::numeric_limits<int>::max();
     // Adds columns until the relaxation's optimum, or the bound reaches `wanted` (a count a plan
-    // already has), or `keepGoing` says no.
+    // already has) or cannot reach it any more, or `keepGoing` says no.
     PatternLpBound solve(int wanted, const KeepGoing &keepGoing);
     // Each column's items of each size, and its value in the last solution.
     const std::vector<std::vector<std::int64_t>> &columns() const { return columns_; }

@@ -94,11 +94,11 @@ TEST(PatternLpBound, NeverAboveTheFewestDiscs)
         const std::int64_t capacity = std::vector<std::int64_t>{100, 1000, 4700372992, 20000}[std::size_t(trial % 4)];
         const std::vector<std::int64_t> sizes = randomSizes(random, std::size_t(1 + trial % 14), capacity, trial % 15);
         const int fewest = fewestDiscsByEnumeration(sizes, capacity);
-        // Asked for more than the fewest, the relaxation runs to its end.
-        for (const PatternLpEffort effort : {PatternLpEffort{}, PatternLpEffort{trial % 3, trial % 5}}) {
-            const PatternLpBound relaxed = patternLpBound(distinctSizes(sizes), capacity, fewest + 1, effort, going);
-            EXPECT_LE(relaxed.bound, fewest) << testing::PrintToString(sizes) << " onto " << capacity;
-        }
+        for (const PatternLpEffort effort : {PatternLpEffort{}, PatternLpEffort{trial % 3, trial % 5}})
+            for (const int wanted : {PatternRelaxation::toOptimum, fewest}) {
+                const PatternLpBound relaxed = patternLpBound(distinctSizes(sizes), capacity, wanted, effort, going);
+                EXPECT_LE(relaxed.bound, fewest) << testing::PrintToString(sizes) << " onto " << capacity;
+            }
     }
 }
 
@@ -112,17 +112,20 @@ TEST(PatternLpBound, ReachesTheFewestWhereTheRelaxationDoes)
     };
     for (const Case &c : {Case{{4, 4, 4, 4, 4, 4, 4}, 10, 4}, Case{{4, 4, 4, 3, 3, 3}, 10, 3},
                           Case{{6, 6, 6, 5, 5, 5, 4, 4, 4}, 15, 3}, Case{{7, 7, 7, 3, 3, 3}, 10, 3}}) {
-        const PatternLpBound relaxed = patternLpBound(distinctSizes(c.sizes), c.capacity, 100, {}, going);
+        const PatternLpBound relaxed =
+            patternLpBound(distinctSizes(c.sizes), c.capacity, PatternRelaxation::toOptimum, {}, going);
         EXPECT_EQ(relaxed.bound, c.bound) << testing::PrintToString(c.sizes);
         EXPECT_EQ(relaxed.bound, fewestDiscsByEnumeration(c.sizes, c.capacity));
         EXPECT_TRUE(relaxed.solved);
     }
 }
 
-TEST(PatternLpBound, StopsOnceTheWantedCountIsProven)
+TEST(PatternLpBound, StopsOnceTheWantedCountIsProvenOrOutOfReach)
 {
     const std::vector<std::int64_t> sizes{4, 4, 4, 4, 4, 4, 4};
     EXPECT_EQ(patternLpBound(distinctSizes(sizes), 10, 4, {}, going).bound, 4);
+    // Seven discs are never proven: the first plan's 4 is the relaxation's most.
+    EXPECT_EQ(patternLpBound(distinctSizes(sizes), 10, 7, {}, going).rounds, 0);
     EXPECT_EQ(patternLpBound(distinctSizes(sizes), 10, 4, {}, [] { return false; }).bound, 0);
 }
 
