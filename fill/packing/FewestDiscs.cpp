@@ -151,7 +151,7 @@ FewestDiscs fewestDiscs(std::span<const std::int64_t> descending, std::int64_t c
         }
         if (best.discCount() > lower && keepGoing()) {
             const PatternLpBound relaxed =
-                patternLpBound(distinctSizes(descending), capacity, best.discCount(), {}, keepGoing);
+                patternLpBound(distinctSizes(descending), capacity, best.discCount(), {}, keepGoing, lower);
             if (relaxed.bound > lower) {
                 lower = relaxed.bound;
                 report();

@@ -102,16 +102,16 @@ void PatternRelaxation::take(const std::vector<std::int64_t> &pattern, std::int6
     }
 }
 
-PatternLpBound PatternRelaxation::solve(int wanted, const KeepGoing &keepGoing)
+PatternLpBound PatternRelaxation::solve(int wanted, const KeepGoing &keepGoing, int known)
 {
     PatternLpBound answer;
     std::vector<std::int64_t> values(distinct_.size());
     while (answer.bound < wanted && keepGoing()) {
         model_->primal();
         ++solves_;
-        // The relaxation's optimum is at most the restricted one's: once that is within one
-        // disc of `wanted`, no further column can prove it.
-        if (!model_->isProvenOptimal() || (wanted < toOptimum && model_->objectiveValue() <= wanted - 1 + wholeMargin))
+        // The relaxation's optimum is at most the restricted one's: once that is down to
+        // `known`, no further column can raise the bound past it.
+        if (!model_->isProvenOptimal() || model_->objectiveValue() <= known + wholeMargin)
             break;
         const double *duals = model_->dualRowSolution();
         Wide total = 0;
@@ -139,9 +139,9 @@ PatternLpBound PatternRelaxation::solve(int wanted, const KeepGoing &keepGoing)
 }
 
 PatternLpBound patternLpBound(const std::vector<SizeCount> &distinct, std::int64_t capacity, int wanted,
-                              const PatternLpEffort &effort, const KeepGoing &keepGoing)
+                              const PatternLpEffort &effort, const KeepGoing &keepGoing, int known)
 {
     if (distinct.empty())
         return {};
-    return PatternRelaxation(distinct, capacity, effort).solve(wanted, keepGoing);
+    return PatternRelaxation(distinct, capacity, effort).solve(wanted, keepGoing, known);
 }

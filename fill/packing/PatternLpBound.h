@@ -39,8 +39,9 @@ public:
 
     static constexpr int toOptimum = std::numeric_limits<int>::max();
     // Adds columns until the relaxation's optimum, or the bound reaches `wanted` (a count a plan
-    // already has) or cannot reach it any more, or `keepGoing` says no.
-    PatternLpBound solve(int wanted, const KeepGoing &keepGoing);
+    // already has), or it cannot pass `known` (a bound already proven) any more, or `keepGoing`
+    // says no.
+    PatternLpBound solve(int wanted, const KeepGoing &keepGoing, int known = 0);
     // Each column's items of each size, and its value in the last solution.
     const std::vector<std::vector<std::int64_t>> &columns() const { return columns_; }
     std::vector<double> columnValues() const;
@@ -61,6 +62,6 @@ private:
     int solves_ = 0; // by Clp, each round one
 };
 
-// The bound alone: stops as soon as it reaches `wanted`.
+// The bound alone: stops as soon as it reaches `wanted`, or cannot pass `known`.
 PatternLpBound patternLpBound(const std::vector<SizeCount> &distinct, std::int64_t capacity, int wanted,
-                              const PatternLpEffort &effort, const KeepGoing &keepGoing);
+                              const PatternLpEffort &effort, const KeepGoing &keepGoing, int known = 0);

@@ -96,7 +96,8 @@ TEST(PatternLpBound, NeverAboveTheFewestDiscs)
         const int fewest = fewestDiscsByEnumeration(sizes, capacity);
         for (const PatternLpEffort effort : {PatternLpEffort{}, PatternLpEffort{trial % 3, trial % 5}})
             for (const int wanted : {PatternRelaxation::toOptimum, fewest}) {
-                const PatternLpBound relaxed = patternLpBound(distinctSizes(sizes), capacity, wanted, effort, going);
+                const PatternLpBound relaxed =
+                    patternLpBound(distinctSizes(sizes), capacity, wanted, effort, going, fewest - 1);
                 EXPECT_LE(relaxed.bound, fewest) << testing::PrintToString(sizes) << " onto " << capacity;
             }
     }
@@ -124,8 +125,8 @@ TEST(PatternLpBound, StopsOnceTheWantedCountIsProvenOrOutOfReach)
 {
     const std::vector<std::int64_t> sizes{4, 4, 4, 4, 4, 4, 4};
     EXPECT_EQ(patternLpBound(distinctSizes(sizes), 10, 4, {}, going).bound, 4);
-    // Seven discs are never proven: the first plan's 4 is the relaxation's most.
-    EXPECT_EQ(patternLpBound(distinctSizes(sizes), 10, 7, {}, going).rounds, 0);
+    // With 4 known, the first plan's 4 leaves nothing to raise.
+    EXPECT_EQ(patternLpBound(distinctSizes(sizes), 10, 7, {}, going, 4).rounds, 0);
     EXPECT_EQ(patternLpBound(distinctSizes(sizes), 10, 4, {}, [] { return false; }).bound, 0);
 }
 
