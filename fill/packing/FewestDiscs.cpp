@@ -149,14 +149,6 @@ FewestDiscs fewestDiscs(std::span<const std::int64_t> descending, std::int64_t c
             lower = std::max(lower, discCountBounds(descending, capacity, tunables, best.discCount()).best());
             report();
         }
-        if (best.discCount() > lower && keepGoing()) {
-            const PatternLpBound relaxed =
-                patternLpBound(distinctSizes(descending), capacity, best.discCount(), {}, keepGoing, lower);
-            if (relaxed.bound > lower) {
-                lower = relaxed.bound;
-                report();
-            }
-        }
         // The exact search for one disc fewer, within a share of its steps; first a small share,
         // which settles small sets at once, then after the improvement the rest.
         std::int64_t stepsLeft = tunables.exactSteps;
@@ -185,7 +177,16 @@ FewestDiscs fewestDiscs(std::span<const std::int64_t> descending, std::int64_t c
             }
         };
         searchExactly(tunables.exactSteps / 16);
-        // The plan read off the LP, after the short exact search that settles the easy ones.
+        // The LP's bound and the plan read off it, after the short exact search that settles
+        // the easy ones.
+        if (best.discCount() > lower && keepGoing()) {
+            const PatternLpBound relaxed =
+                patternLpBound(distinctSizes(descending), capacity, best.discCount(), {}, keepGoing, lower);
+            if (relaxed.bound > lower) {
+                lower = relaxed.bound;
+                report();
+            }
+        }
         if (best.discCount() > lower && tunables.diveSolves > 0 && keepGoing()) {
             PatternLpEffort effort;
             effort.solves = static_cast<int>(std::min<std::int64_t>(
