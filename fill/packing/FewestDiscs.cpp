@@ -179,16 +179,21 @@ FewestDiscs fewestDiscs(std::span<const std::int64_t> descending, std::int64_t c
         searchExactly(tunables.exactSteps / 16);
         // The LP's bound and the plan read off it, after the short exact search that settles
         // the easy ones.
+        PatternLpEffort lpEffort;
+        lpEffort.work = tunables.lpWork;
+        // A relaxation that its work could not solve does not lead a dive either.
+        bool relaxationSpent = false;
         if (best.discCount() > lower && keepGoing()) {
             const PatternLpBound relaxed =
-                patternLpBound(distinctSizes(descending), capacity, best.discCount(), {}, keepGoing, lower);
+                patternLpBound(distinctSizes(descending), capacity, best.discCount(), lpEffort, keepGoing, lower);
+            relaxationSpent = relaxed.spent;
             if (relaxed.bound > lower) {
                 lower = relaxed.bound;
                 report();
             }
         }
-        if (best.discCount() > lower && tunables.diveSolves > 0 && keepGoing()) {
-            PatternLpEffort effort;
+        if (best.discCount() > lower && tunables.diveSolves > 0 && !relaxationSpent && keepGoing()) {
+            PatternLpEffort effort = lpEffort;
             effort.solves = static_cast<int>(std::min<std::int64_t>(
                 tunables.diveSolves * std::int64_t(descending.size()), std::numeric_limits<int>::max()));
             if (std::optional<Packing> dived =

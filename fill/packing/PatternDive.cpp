@@ -63,7 +63,7 @@ std::optional<Packing> patternDive(std::span<const std::int64_t> descending, std
     };
     int residualBound = 0; // of the items left, after the last disc fixed
     while (itemsLeft()) {
-        if (!keepGoing() || relaxation.solves() > effort.solves)
+        if (!keepGoing() || relaxation.solves() > effort.solves || relaxation.spent())
             return std::nullopt;
         // Columns with a value, cut to the items left, largest value first.
         const std::vector<double> values = relaxation.columnValues();

@@ -15,6 +15,6 @@
 // `descending`: sizes in (0, capacity], largest first; items are their indices. At each step
 // the columns of largest value are tried in turn for one that keeps the fixed discs and the
 // relaxation's bound on the items left within `target`. Empty when `keepGoing` says no before
-// the plan is whole, or once it holds `mostDiscs` discs.
+// the plan is whole, or once it holds `mostDiscs` discs, or its solves or work are spent.
 std::optional<Packing> patternDive(std::span<const std::int64_t> descending, std::int64_t capacity, int target,
                                    int mostDiscs, const PatternLpEffort &effort, const KeepGoing &keepGoing);

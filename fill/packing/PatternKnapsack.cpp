@@ -18,7 +18,7 @@ struct Kind {
 class Search {
 public:
     Search(std::vector<Kind> kinds, std::int64_t steps)
-        : kinds_(std::move(kinds)), stepsLeft_(steps), taken_(kinds_.size(), 0), bestTaken_(kinds_.size(), 0)
+        : kinds_(std::move(kinds)), steps_(steps), stepsLeft_(steps), taken_(kinds_.size(), 0), bestTaken_(kinds_.size(), 0)
     {
     }
 
@@ -75,10 +75,12 @@ public:
 
     const std::vector<Kind> &kinds() const { return kinds_; }
     Wide best() const { return best_; }
+    std::int64_t stepsTaken() const { return std::max<std::int64_t>(0, std::min(steps_, steps_ - stepsLeft_)); }
     const std::vector<std::int64_t> &bestTaken() const { return bestTaken_; }
 
 private:
     std::vector<Kind> kinds_;
+    std::int64_t steps_;
     std::int64_t stepsLeft_;
     std::vector<std::int64_t> taken_;
     std::vector<std::int64_t> bestTaken_;
@@ -102,6 +104,7 @@ PatternValue mostValuableDisc(const std::vector<SizeCount> &distinct, const std:
     PatternValue answer;
     answer.best = static_cast<std::int64_t>(search.best());
     answer.upperBound = finished ? answer.best : static_cast<std::int64_t>(std::max(rootBound, search.best()));
+    answer.steps = search.stepsTaken();
     answer.counts.assign(distinct.size(), 0);
     for (std::size_t k = 0; k < search.kinds().size(); ++k)
         answer.counts[search.kinds()[k].at] = search.bestTaken()[k];

@@ -13,6 +13,7 @@ struct PatternValue {
     std::int64_t best = 0;            // the value of `counts`, a disc that fits
     std::int64_t upperBound = 0;      // no disc is worth more; equal to `best` when proven
     std::vector<std::int64_t> counts; // items of each size on the best disc
+    std::int64_t steps = 0;           // taken by the search, at most the steps it was given
 
     bool proven() const { return best == upperBound; }
 };

@@ -57,7 +57,8 @@ std::vector<std::vector<std::int64_t>> firstFitPatterns(const std::vector<SizeCo
 
 PatternRelaxation::PatternRelaxation(std::vector<SizeCount> distinct, std::int64_t capacity,
                                      const PatternLpEffort &effort)
-    : distinct_(std::move(distinct)), capacity_(capacity), effort_(effort), model_(std::make_unique<ClpSimplex>())
+    : distinct_(std::move(distinct)), capacity_(capacity), effort_(effort), model_(std::make_unique<ClpSimplex>()),
+      workLeft_(effort.work)
 {
     model_->setLogLevel(0);
     model_->scaling(0); // the counts and sizes of patterns are small whole numbers
@@ -106,9 +107,11 @@ PatternLpBound PatternRelaxation::solve(int wanted, const KeepGoing &keepGoing, 
 {
     PatternLpBound answer;
     std::vector<std::int64_t> values(distinct_.size());
-    while (answer.bound < wanted && keepGoing()) {
+    while (answer.bound < wanted && !spent() && keepGoing()) {
         model_->primal();
         ++solves_;
+        workLeft_ -= std::int64_t(std::max(1, model_->numberIterations())) *
+                     (std::int64_t(model_->numberRows()) + model_->numberColumns());
         // The relaxation's optimum is at most the restricted one's: once that is down to
         // `known`, no further column can raise the bound past it.
         if (!model_->isProvenOptimal() || model_->objectiveValue() <= known + wholeMargin)
@@ -120,7 +123,11 @@ PatternLpBound PatternRelaxation::solve(int wanted, const KeepGoing &keepGoing, 
             values[at] = static_cast<std::int64_t>(std::floor(dual * valueScale));
             total += Wide(values[at]) * distinct_[at].count;
         }
-        const PatternValue most = mostValuableDisc(distinct_, values, capacity_, effort_.knapsackSteps);
+        // A pricing cut short still gives its search's upper bound, weaker but sound, and a
+        // disc that may be worth adding.
+        const PatternValue most =
+            mostValuableDisc(distinct_, values, capacity_, std::min(effort_.knapsackSteps, workLeft_));
+        workLeft_ -= std::max<std::int64_t>(1, most.steps);
         if (most.upperBound > 0)
             answer.bound = std::max(answer.bound, ceilingOf(total, most.upperBound));
         double worth = 0;
@@ -135,6 +142,7 @@ PatternLpBound PatternRelaxation::solve(int wanted, const KeepGoing &keepGoing, 
         addColumn(most.counts);
         ++answer.rounds;
     }
+    answer.spent = spent();
     return answer;
 }
 

@@ -18,13 +18,17 @@ class ClpSimplex;
 struct PatternLpEffort {
     int rounds = 2000;                                  // columns added at most per solve
     int solves = 4000;                                  // solves of the relaxation at most, of a dive
-    std::int64_t knapsackSteps = std::int64_t(1) << 22; // per pricing
+    std::int64_t knapsackSteps = std::int64_t(1) << 18; // per pricing
+    // Shared by every solve of one relaxation: the pricings' steps, and each simplex solve's
+    // iterations times the rows and columns it works over. Once spent, no solve goes on.
+    std::int64_t work = std::int64_t(1) << 24;
 };
 
 struct PatternLpBound {
     int bound = 0;       // proven: no plan of the counts left has fewer discs; 0 when nothing was proven
     int rounds = 0;      // columns added
     bool solved = false; // the relaxation reached its optimum
+    bool spent = false;  // its work ran out first
 };
 
 // The relaxation over counts that discs already fixed may lower; its columns stay from one
@@ -39,8 +43,8 @@ public:
 
     static constexpr int toOptimum = std::numeric_limits<int>::max();
     // Adds columns until the relaxation's optimum, or the bound reaches `wanted` (a count a plan
-    // already has), or it cannot pass `known` (a bound already proven) any more, or `keepGoing`
-    // says no.
+    // already has), or it cannot pass `known` (a bound already proven) any more, or the work is
+    // spent, or `keepGoing` says no.
     PatternLpBound solve(int wanted, const KeepGoing &keepGoing, int known = 0);
     // Each column's items of each size, and its value in the last solution.
     const std::vector<std::vector<std::int64_t>> &columns() const { return columns_; }
@@ -50,6 +54,7 @@ public:
     void take(const std::vector<std::int64_t> &pattern, std::int64_t times);
     const std::vector<SizeCount> &left() const { return distinct_; }
     int solves() const { return solves_; }
+    bool spent() const { return workLeft_ <= 0; }
 
 private:
     void addColumn(const std::vector<std::int64_t> &pattern);
@@ -60,6 +65,7 @@ private:
     std::unique_ptr<ClpSimplex> model_;
     std::vector<std::vector<std::int64_t>> columns_;
     int solves_ = 0; // by Clp, each round one
+    std::int64_t workLeft_;
 };
 
 // The bound alone: stops as soon as it reaches `wanted`, or cannot pass `known`.

@@ -1,6 +1,7 @@
 // The most valuable disc against enumeration of every disc, exact and cut short; the LP bound
 // never above the fewest discs found by enumeration, and above L2 where the relaxation is.
 #include "fill/packing/PatternLpBound.h"
+#include "fill/packing/PatternDive.h"
 #include "fill/packing/DiscCountBounds.h" // distinctSizes
 #include "fill/packing/PatternKnapsack.h"
 #include "tests/fill/packing/FewestDiscsOracle.h"
@@ -94,7 +95,9 @@ TEST(PatternLpBound, NeverAboveTheFewestDiscs)
         const std::int64_t capacity = std::vector<std::int64_t>{100, 1000, 4700372992, 20000}[std::size_t(trial % 4)];
         const std::vector<std::int64_t> sizes = randomSizes(random, std::size_t(1 + trial % 14), capacity, trial % 15);
         const int fewest = fewestDiscsByEnumeration(sizes, capacity);
-        for (const PatternLpEffort effort : {PatternLpEffort{}, PatternLpEffort{trial % 3, trial % 5}})
+        // Rounds cut, and work cut (pricings cut short, their bound the search's own).
+        const PatternLpEffort workCut{2000, 4000, trial % 7, trial % 200};
+        for (const PatternLpEffort effort : {PatternLpEffort{}, PatternLpEffort{trial % 3, trial % 5}, workCut})
             for (const int wanted : {PatternRelaxation::toOptimum, fewest}) {
                 const PatternLpBound relaxed =
                     patternLpBound(distinctSizes(sizes), capacity, wanted, effort, going, fewest - 1);
@@ -119,6 +122,24 @@ TEST(PatternLpBound, ReachesTheFewestWhereTheRelaxationDoes)
         EXPECT_EQ(relaxed.bound, fewestDiscsByEnumeration(c.sizes, c.capacity));
         EXPECT_TRUE(relaxed.solved);
     }
+}
+
+TEST(PatternLpBound, StopsOnceItsWorkIsSpent)
+{
+    const std::vector<std::int64_t> sizes{4, 4, 4, 4, 4, 4, 4};
+    PatternLpEffort effort;
+    effort.work = 1;
+    const PatternLpBound relaxed =
+        patternLpBound(distinctSizes(sizes), 10, PatternRelaxation::toOptimum, effort, going);
+    EXPECT_TRUE(relaxed.spent);
+    EXPECT_FALSE(relaxed.solved);
+    EXPECT_LE(relaxed.bound, 4);
+    EXPECT_FALSE(patternLpBound(distinctSizes(sizes), 10, PatternRelaxation::toOptimum, {}, going).spent);
+    // The plan read off the relaxation gives up with it, and finds the fewest with the default.
+    EXPECT_FALSE(patternDive(sizes, 10, 4, 7, effort, going).has_value());
+    const std::optional<Packing> dived = patternDive(sizes, 10, 4, 7, {}, going);
+    ASSERT_TRUE(dived.has_value());
+    EXPECT_EQ(dived->discCount(), 4);
 }
 
 TEST(PatternLpBound, StopsOnceTheWantedCountIsProvenOrOutOfReach)
