@@ -28,8 +28,9 @@ struct PackingTunables {
     // Solves of the pattern LP per item that a plan read off its solution may take; 0 reads none.
     std::int64_t diveSolves = 4;
     // The pattern LP's work (pricing steps, simplex iterations times rows and columns), for its
-    // bound and again for the plan read off it.
-    std::int64_t lpWork = std::int64_t(1) << 21;
+    // bound and again for the plan read off it: as much as the short exact search before it, so
+    // that sets whose relaxation is slow to solve (a few large items a disc) cost little more.
+    std::int64_t lpWork = std::int64_t(1) << 20;
     // Items waiting to be placed that one disc's refill is offered at most.
     std::int64_t refillOffered = 24;
     std::int64_t seed = 0x5eed;
