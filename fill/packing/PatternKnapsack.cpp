@@ -18,7 +18,8 @@ struct Kind {
 class Search {
 public:
     Search(std::vector<Kind> kinds, std::int64_t steps)
-        : kinds_(std::move(kinds)), steps_(steps), stepsLeft_(steps), taken_(kinds_.size(), 0), bestTaken_(kinds_.size(), 0)
+        : kinds_(std::move(kinds)), steps_(steps), stepsLeft_(steps), taken_(kinds_.size(), 0),
+          bestTaken_(kinds_.size(), 0)
     {
     }
 

@@ -1,8 +1,8 @@
 // The most valuable disc against enumeration of every disc, exact and cut short; the LP bound
 // never above the fewest discs found by enumeration, and above L2 where the relaxation is.
 #include "fill/packing/PatternLpBound.h"
-#include "fill/packing/PatternDive.h"
 #include "fill/packing/DiscCountBounds.h" // distinctSizes
+#include "fill/packing/PatternDive.h"
 #include "fill/packing/PatternKnapsack.h"
 #include "tests/fill/packing/FewestDiscsOracle.h"
 
