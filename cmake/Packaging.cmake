@@ -1,6 +1,6 @@
 # The Debian package: `cpack -G DEB` in a build folder makes zepu_<version>_amd64.deb from what
 # `cmake --install` puts in place, under /usr. dpkg-shlibdeps finds the libraries the programs
-# link (Qt 6, the C++ run-time); the rest are named here: the narrow font of the status bar and
+# link (Qt 6, COIN-OR Clp, the C++ run-time), Clp named too; the rest are named here: the narrow font of the status bar and
 # xdg-open, through which the window opens a listed file.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME zepu)
@@ -22,7 +22,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "http://www.example.org/zepu")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation, xdg-utils")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "coinor-libclp1, fonts-liberation, xdg-utils")
 # zepu-fill's catalogues are lists for these image makers.
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "xorriso | genisoimage")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)

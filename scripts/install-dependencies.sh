@@ -18,6 +18,7 @@ packages=(
   lintian dpkg-dev # the package test builds the Debian package and checks it
   devscripts # hardening-check, with which the package test checks the programs' hardening
   xorriso genisoimage # the image makers whose images zepu-fill plans, run by its tests
+  coinor-libclp-dev # the LP solver of zepu-fill's bound on the disc count
   "$@"
 )
 

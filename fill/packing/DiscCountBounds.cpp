@@ -16,18 +16,6 @@ int ceilingOf(Wide sum, Wide per)
     return sum <= 0 ? 0 : static_cast<int>((sum + per - 1) / per);
 }
 
-std::vector<SizeCount> distinctSizes(std::span<const std::int64_t> descending)
-{
-    std::vector<SizeCount> distinct;
-    for (const std::int64_t size : descending) {
-        if (!distinct.empty() && distinct.back().size == size)
-            ++distinct.back().count;
-        else
-            distinct.push_back({size, 1});
-    }
-    return distinct;
-}
-
 // L2: for each threshold a (0 and every size up to half the capacity), the items above C - a
 // each need a disc of their own, those above C / 2 too, and the items from a to C / 2 need
 // whatever room the second kind leaves and more discs for the rest.
@@ -122,6 +110,18 @@ int stepBound(const std::vector<SizeCount> &distinct, std::int64_t capacity, std
 }
 
 } // namespace
+
+std::vector<SizeCount> distinctSizes(std::span<const std::int64_t> descending)
+{
+    std::vector<SizeCount> distinct;
+    for (const std::int64_t size : descending) {
+        if (!distinct.empty() && distinct.back().size == size)
+            ++distinct.back().count;
+        else
+            distinct.push_back({size, 1});
+    }
+    return distinct;
+}
 
 int DiscCountBounds::best() const
 {

@@ -18,6 +18,9 @@ struct DiscCountBounds {
     int best() const;
 };
 
+// The distinct sizes of `descending` (largest first) with their counts.
+std::vector<SizeCount> distinctSizes(std::span<const std::int64_t> descending);
+
 // `descending`: sizes in (0, capacity], largest first. The dual feasible bounds are tried only
 // where the plainer two stay below `wanted` (a count already reached): they cost more passes.
 DiscCountBounds discCountBounds(std::span<const std::int64_t> descending, std::int64_t capacity,

@@ -10,8 +10,11 @@
 #include "fill/packing/FullestFirst.h"
 #include "fill/packing/OneDiscFewer.h"
 #include "fill/packing/PairedDiscs.h"
+#include "fill/packing/PatternDive.h"
+#include "fill/packing/PatternLpBound.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -149,25 +152,54 @@ FewestDiscs fewestDiscs(std::span<const std::int64_t> descending, std::int64_t c
         // The exact search for one disc fewer, within a share of its steps; first a small share,
         // which settles small sets at once, then after the improvement the rest.
         std::int64_t stepsLeft = tunables.exactSteps;
+        // Where one disc fewer is still above the bound, a plan at the bound is looked for first
+        // with half the steps: its room for waste is the least, so its search is the narrowest.
         const auto searchExactly = [&](std::int64_t steps) {
             steps = std::min(steps, stepsLeft);
+            bool boundOpen = true;
             while (best.discCount() > lower && steps > 0 && keepGoing()) {
+                const bool atBound = boundOpen && best.discCount() - 1 > lower;
+                const int discs = atBound ? lower : best.discCount() - 1;
                 const FewerDiscsAnswer answer =
-                    packIntoDiscs(descending, capacity, best.discCount() - 1, steps, keepGoing);
+                    packIntoDiscs(descending, capacity, discs, atBound ? steps / 2 : steps, keepGoing);
                 steps -= answer.steps;
                 stepsLeft -= answer.steps;
                 if (answer.verdict == Verdict::fits) {
                     consider(answer.packing);
+                } else if (answer.verdict == Verdict::cannot) {
+                    lower = discs + 1;
+                    report();
+                } else if (atBound) {
+                    boundOpen = false;
                 } else {
-                    if (answer.verdict == Verdict::cannot) {
-                        lower = best.discCount();
-                        report();
-                    }
                     break;
                 }
             }
         };
         searchExactly(tunables.exactSteps / 16);
+        // The LP's bound and the plan read off it, after the short exact search that settles
+        // the easy ones.
+        PatternLpEffort lpEffort;
+        lpEffort.work = tunables.lpWork;
+        // A relaxation that its work could not solve does not lead a dive either.
+        bool relaxationSpent = false;
+        if (best.discCount() > lower && keepGoing()) {
+            const PatternLpBound relaxed =
+                patternLpBound(distinctSizes(descending), capacity, best.discCount(), lpEffort, keepGoing, lower);
+            relaxationSpent = relaxed.spent;
+            if (relaxed.bound > lower) {
+                lower = relaxed.bound;
+                report();
+            }
+        }
+        if (best.discCount() > lower && tunables.diveSolves > 0 && !relaxationSpent && keepGoing()) {
+            PatternLpEffort effort = lpEffort;
+            effort.solves = static_cast<int>(std::min<std::int64_t>(
+                tunables.diveSolves * std::int64_t(descending.size()), std::numeric_limits<int>::max()));
+            if (std::optional<Packing> dived =
+                    patternDive(descending, capacity, lower, best.discCount() - 1, effort, keepGoing))
+                consider(std::move(*dived));
+        }
         if (best.discCount() > lower && keepGoing()) {
             EliminationEffort effort;
             Packing fewer = eliminateDiscs(descending, capacity, best, lower, tunables, effort, keepGoing);

@@ -2,8 +2,9 @@
 // exact search shows that one disc fewer cannot hold them; within that count, the discs in
 // order of fill, fullest first. Starts from first-fit and best-fit decreasing, disc after disc
 // fullest, and the same with each disc's largest item placed first; improves the best of them
-// by taking discs apart; sets apart the discs that some plan with the fewest discs holds and
-// trades items between the others; searches exactly for one disc fewer.
+// by taking discs apart; raises the lower bound with the pattern LP's where the plan is above
+// it; sets apart the discs that some plan with the fewest discs holds and trades items between
+// the others; searches exactly for one disc fewer.
 #pragma once
 
 #include "fill/packing/FillOrder.h"

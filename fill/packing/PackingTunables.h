@@ -25,6 +25,12 @@ struct PackingTunables {
     std::int64_t improvementSteps = std::int64_t(1) << 21;
     std::int64_t exchangeSteps = std::int64_t(1) << 23;
     std::int64_t exactSteps = std::int64_t(1) << 24;
+    // Solves of the pattern LP per item that a plan read off its solution may take; 0 reads none.
+    std::int64_t diveSolves = 4;
+    // The pattern LP's work (pricing steps, simplex iterations times rows and columns), for its
+    // bound and again for the plan read off it: as much as the short exact search before it, so
+    // that sets whose relaxation is slow to solve (a few large items a disc) cost little more.
+    std::int64_t lpWork = std::int64_t(1) << 20;
     // Items waiting to be placed that one disc's refill is offered at most.
     std::int64_t refillOffered = 24;
     std::int64_t seed = 0x5eed;
@@ -42,6 +48,8 @@ inline constexpr std::tuple packingTunableRanges{
     TunableRange<PackingTunables, std::int64_t>{"exchangeSteps", &PackingTunables::exchangeSteps, 0,
                                                 std::int64_t(1) << 40},
     TunableRange<PackingTunables, std::int64_t>{"exactSteps", &PackingTunables::exactSteps, 0, std::int64_t(1) << 40},
+    TunableRange<PackingTunables, std::int64_t>{"diveSolves", &PackingTunables::diveSolves, 0, 64},
+    TunableRange<PackingTunables, std::int64_t>{"lpWork", &PackingTunables::lpWork, 0, std::int64_t(1) << 40},
     TunableRange<PackingTunables, std::int64_t>{"refillOffered", &PackingTunables::refillOffered, 1, 40},
     TunableRange<PackingTunables, std::int64_t>{"seed", &PackingTunables::seed, 0, std::int64_t(1) << 62},
 };

@@ -249,6 +249,7 @@ TEST(FewestDiscs, TradesFindTheFewestWhereTakingDiscsApartDoesNot)
     EXPECT_EQ(fewest.discs.size(), 3U);
     EXPECT_TRUE(fewest.minimal());
     tunables.exchangeSteps = 0;
+    tunables.diveSolves = 0; // the plan read off the pattern LP finds 3 too
     EXPECT_EQ(fewestDiscs(sizes, 100000, tunables, {}, {going, {}}).discs.size(), 4U);
 }
 
