@@ -15,6 +15,24 @@
 
 namespace {
 
+// Control characters as \xNN, so that a quoted argument cannot break the line.
+std::string withControlsEscaped(const std::string &text)
+{
+    constexpr std::string_view digits = "0123456789abcdef";
+    std::string shown;
+    for (const char each : text) {
+        const auto byte = static_cast<unsigned char>(each);
+        if (byte >= 0x20 && byte != 0x7f) {
+            shown += each;
+        } else {
+            shown += "\\x";
+            shown += digits[byte >> 4];
+            shown += digits[byte & 0xf];
+        }
+    }
+    return shown;
+}
+
 using platform::CommandLineOption;
 using platform::firstLongOnlyId;
 
@@ -248,6 +266,8 @@ std::span<const platform::CommandLineOption> fillOptionTable()
 {
     return optionTable;
 }
+
+BadArguments::BadArguments(const std::string &reason) : std::runtime_error(withControlsEscaped(reason)) {}
 
 FillOptions parseFillOptions(std::span<const std::string_view> arguments)
 {

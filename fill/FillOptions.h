@@ -47,8 +47,11 @@ struct FillOptions {
     std::int64_t capacity() const { return target - reserve; }
 };
 
+// The reason is one line whatever the arguments quoted in it hold: their control characters are
+// shown as \xNN.
 class BadArguments : public std::runtime_error {
-    using std::runtime_error::runtime_error;
+public:
+    explicit BadArguments(const std::string &reason);
 };
 
 // The arguments after the program's name, read as GNU tools read them (see

@@ -221,11 +221,8 @@ TEST(ParserFuzz, CommandLinesAreTakenConsistentlyOrRefusedWithOneLine)
     for (int trial = 0; trial < 30000; ++trial) {
         std::vector<std::string> held;
         for (std::size_t count = random() % 7; count > 0; --count) {
-            // A word with a newline is quoted as given in a refusal, which then takes two lines.
-            std::string word =
-                random() % 20 == 0 ? drawnText(random, "-=abs0123456789%dMK.", 12) : words[random() % words.size()];
-            std::replace(word.begin(), word.end(), '\n', ' ');
-            held.push_back(word);
+            held.push_back(random() % 20 == 0 ? drawnText(random, "-=abs0123456789%dMK.", 12)
+                                              : words[random() % words.size()]);
         }
         const std::vector<std::string_view> arguments(held.begin(), held.end());
         std::string shown;

@@ -256,6 +256,8 @@ TEST(FillOptions, RefusesWithOneLineThatNamesTheFault)
         {"blocks beside an image asked for by name",
          {"--image=iso", "--block=512", "a"},
          "--block 512: an ISO image keeps its files in 2048-byte sectors"},
+        {"a value whose newline would break the message's line", {"-b", "\n09-12.732", "a"}, "-b: not a size"},
+        {"a medium's name after a tab and before a carriage return", {"-s", "\tdvd\r", "a"}, "\\x09dvd\\x0d"},
     };
     for (const Refusal &each : cases) {
         SCOPED_TRACE(each.protects);
